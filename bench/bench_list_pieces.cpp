@@ -17,15 +17,47 @@
 //   approve_ticked    审核通过 of 20 ticked persons in the 人员信息管理 window over
 //                     the client's list (the step, the list shown again, the ticks dropped);
 //                     peak_over_open_MB is the peak resident memory above the open list
+// The persons list sorted, in the 人员信息管理 window (shown at 1280x800, the
+// client clicked, then the 姓名 header clicked), each timed by the wall clock
+// of the step; a 5 ms timer watches the event loop meanwhile:
+// longest_pause_ms is the longest gap between its ticks (also the turns the
+// program takes itself while it reads, which let no input through),
+// input_held_ms the longest gap between the turns that answer input:
+//   sort_header            the header click until the first sorted screen is
+//                          painted (the sort waited for with the event loop
+//                          running); answered_meanwhile: a click made with the
+//                          header click was answered before that screen
+//                          (click_answered_ms: when)
+//   sorted_read_to_end     then FetchAll to the end: rows_MB, the pauses; beside
+//                          it sort_ms (the header sort above), floor_ms (the
+//                          unsorted floor, read in the same process) and
+//                          limit_ms = 2 × floor_ms + sort_ms, of_limit the ratio
+//   approve_ticked_sorted  approve_ticked on the sorted list (the sort waited
+//                          for first), until the list is painted again;
+//                          sort_kept: still sorted after it
+//   client_click_sorted    the sorted list, then another client (as many
+//                          persons) clicked in the client list, until its first
+//                          screen is painted; sort_kept: sorted by the header still
+//   export                 导出 of the open list to a text file (the list read
+//                          and written); write_ms: once more, the list read whole
+//   memory_after_close     resident memory before the window opens (one window
+//                          opened and closed before), read_whole_MB after the
+//                          list was read whole, after_close_MB after the window
+//                          closed and the event loop ran (both over before_MB)
 // Each measurement runs in a process of its own (the memory is the process's):
-//   build-rel/bin/bench_list_pieces --benchmark_filter=person/first_screen/100000
+//   build-rel/bin/bench_list_pieces --benchmark_filter='^person/first_screen/100000(/|$)'
+// bench/run_list_pieces.sh runs a set of them so, each with the load average
+// before it, and two alternately (A B B A) for their ratio under load.
 // The rows are made once and kept (corvane_bench_pieces_<rows>.db in the
-// temporary folder; 300,000 rows take some minutes to make).
+// temporary folder; 300,000 rows take some minutes to make; client_click_sorted
+// uses a copy with the persons under a second client as well,
+// corvane_bench_pieces_<rows>_clients2.db, made from it on first use).
 #include "accounts/logic/fee_collect.h"
 #include "bench_support.h"
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_list.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/data_module.h"
 #include "foundation/message_box.h"
@@ -38,10 +70,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -49,6 +84,7 @@ using namespace prsstore;
 
 namespace {
 const QString kUnit = QStringLiteral("U00001");
+const QString kUnit2 = QStringLiteral("U00002");
 const QString kWageList = QStringLiteral("G000001");
 
 double residentMB()
@@ -66,6 +102,19 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The peak resident memory since resetPeak (VmHWM, which the reset clears;
+// the process's rusage peak also keeps the peak a thread ended at before).
+double peakMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
 }
 
 // A value for every column of a declared table, by its type, so that the
@@ -111,12 +160,12 @@ bool fill(const QString& table, int rows, const QHash<QString, QString>& fixed)
                       .arg(values.join(QLatin1Char(','))));
 }
 
-bool prepare(int rows)
+// The program's connection to the file, its schema made, the clerk an administrator.
+bool connectTo(const QString& file)
 {
     if (!DM)
         DM = new TDM();
     QString err;
-    const QString file = QDir::temp().filePath(QStringLiteral("corvane_bench_pieces_%1.db").arg(rows));
     if (!DM->Connect(bench::ConnectionString(false, file), 10, &err))
         return false;
     QSqlDatabase db = Connection();
@@ -125,6 +174,14 @@ bool prepare(int rows)
     OperatorInfo.OprCode = QStringLiteral("admin");
     OperatorInfo.OprName = QStringLiteral("admin");
     OperatorInfo.IfAdmin = QStringLiteral("1");
+    return true;
+}
+
+bool prepare(int rows)
+{
+    if (!connectTo(QDir::temp().filePath(QStringLiteral("corvane_bench_pieces_%1.db").arg(rows))))
+        return false;
+    QSqlDatabase db = Connection();
     if (GetValue(QStringLiteral("select count(*) from E_UnitPerson")).toInt() == rows
         && GetValue(QStringLiteral("select count(*) from B_MonthWage")).toInt() == rows
         && GetValue(QStringLiteral("select count(*) from B_PrsServiceFee")).toInt() == rows) {
@@ -162,6 +219,63 @@ bool prepare(int rows)
                  {QStringLiteral("PRSNAME"), QStringLiteral("'人员' || i")},
                  {QStringLiteral("BOOLPERSONAL"), QStringLiteral("'1'")},
                  {QStringLiteral("BOOLRECV"), QStringLiteral("'0'")}});
+    q.exec(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
+    q.exec(QStringLiteral("analyze"));
+    return ok;
+}
+
+// The same persons under a second client as well (another client to click
+// in the window's client list): a copy of the file above, kept beside it
+// (corvane_bench_pieces_<rows>_clients2.db), so that the other measurements
+// read the file they always read.
+bool prepareTwoClients(int rows)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("corvane_bench_pieces_%1_clients2.db").arg(rows));
+    if (!QFile::exists(file)) {
+        if (!prepare(rows))
+            return false;
+        const QString part = file + QStringLiteral(".part");
+        QFile::remove(part);
+        QSqlQuery q(Connection());
+        if (!q.prepare(QStringLiteral("vacuum into ?")))
+            return false;
+        q.bindValue(0, part);
+        const bool copied = q.exec();
+        q.finish();
+        DM->Disconnect();
+        if (!copied || !QFile::rename(part, file))
+            return false;
+    }
+    if (!connectTo(file))
+        return false;
+    QSqlQuery q(Connection());
+    q.exec(QStringLiteral("update E_UnitPerson set PrsIntState=1 where PrsIntState<>1"));
+    if (GetValue(QStringLiteral("select count(*) from E_UnitPerson where UnitID=?"), {kUnit2}).toInt() == rows)
+        return true;
+    const schema::Table* t = schema::Declared().find(QStringLiteral("E_UnitPerson"));
+    if (!t)
+        return false;
+    const QHash<QString, QString> changed = {{QStringLiteral("UNITID"), QStringLiteral("'%1'").arg(kUnit2)},
+                                             {QStringLiteral("UNITNAME"), QStringLiteral("'宏达科技二部'")},
+                                             {QStringLiteral("PRSID"), QStringLiteral("'Q' || substr(PrsID, 2)")},
+                                             {QStringLiteral("PRSCODE"), QStringLiteral("'3202' || substr(PrsCode, 5)")},
+                                             {QStringLiteral("PRSCODE18"), QStringLiteral("'3202' || substr(PrsCode18, 5)")}};
+    QStringList columns, values;
+    for (const schema::Column& c : t->columns) {
+        if (c.type == schema::ColType::Identity)
+            continue;
+        columns << c.name;
+        values << changed.value(c.name.toUpper(), c.name);
+    }
+    q.exec(QStringLiteral("begin"));
+    const bool ok =
+        q.exec(QStringLiteral("delete from E_UnitPerson where UnitID='%1'").arg(kUnit2))
+        && q.exec(QStringLiteral("delete from E_UnitInfo where UnitID='%1'").arg(kUnit2))
+        && q.exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,CustomType,ChargeBy) "
+                                 "values ('%1','宏达科技二部','正常','2','派遣','admin')")
+                      .arg(kUnit2))
+        && q.exec(QStringLiteral("insert into E_UnitPerson (%1) select %2 from E_UnitPerson where UnitID='%3' order by ID")
+                      .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), kUnit));
     q.exec(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
     q.exec(QStringLiteral("analyze"));
     return ok;
@@ -333,7 +447,28 @@ void BM_ReadToEnd(benchmark::State& state, Kind kind)
 }
 
 // The floor: the statement read once, each cell's text in UTF-8 in a
-// std::string, one vector a row.
+// std::string, one vector a row; the rows read (-1 on failure).
+int floorRead(const List& l, std::vector<std::vector<std::string>>* kept)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    q.prepare(l.sql);
+    for (int i = 0; i < l.params.size(); ++i)
+        q.bindValue(i, l.params.at(i));
+    if (!q.exec())
+        return -1;
+    const int n = q.record().count();
+    while (q.next()) {
+        std::vector<std::string> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(q.value(i).toString().toStdString());
+        kept->push_back(std::move(row));
+    }
+    q.finish();
+    return int(kept->size());
+}
+
 void BM_FloorReadToEnd(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
@@ -344,22 +479,8 @@ void BM_FloorReadToEnd(benchmark::State& state, Kind kind)
     for (auto _ : state) {
         const double before = residentMB();
         std::vector<std::vector<std::string>> kept;
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
-        q.prepare(l.sql);
-        for (int i = 0; i < l.params.size(); ++i)
-            q.bindValue(i, l.params.at(i));
-        if (!q.exec())
+        if (floorRead(l, &kept) < 0)
             return state.SkipWithError("the rows were not read");
-        const int n = q.record().count();
-        while (q.next()) {
-            std::vector<std::string> row;
-            row.reserve(size_t(n));
-            for (int i = 0; i < n; ++i)
-                row.push_back(q.value(i).toString().toStdString());
-            kept.push_back(std::move(row));
-        }
-        q.finish();
         rowsMB = residentMB() - before;
         state.counters["rows"] = double(kept.size());
     }
@@ -417,7 +538,7 @@ void BM_ApproveTicked(benchmark::State& state)
         state.ResumeTiming();
         w->bbCheckPassClick();
         state.PauseTiming();
-        peakOver = bench::PeakRssMB() - open;
+        peakOver = peakMB() - open;
         if (w->TickedIDs().size() != 0 || GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsIntState=1")).toInt() != rows - 20)
             return state.SkipWithError("the persons were not approved");
         w.reset();
@@ -426,6 +547,451 @@ void BM_ApproveTicked(benchmark::State& state)
     }
     state.counters["peak_over_open_MB"] = peakOver;
     SetMsgBoxHandler({});
+    DM->Disconnect();
+}
+
+// ---- the 人员信息管理 window sorted by a header ----
+
+// The event loop watched while the program works. A 5 ms timer notes the
+// longest gap between its ticks: longest_pause_ms counts every turn of the
+// loop, also those the program takes itself while it reads (which let
+// paint and timers through, no input); input_held_ms counts only the turns
+// of the loop the clerk's input comes through (outside a call into the
+// program). A click posted to the window is answered the same way: at the
+// first turn of the loop outside a call into the program.
+class LoopWatch : public QObject
+{
+public:
+    LoopWatch()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(5);
+        QObject::connect(&m_beat, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = m_lastOuter = 0.0;
+        m_longest = m_longestOuter = 0.0;
+        m_answeredAt = -1.0;
+        m_beat.start();
+    }
+    void stop()
+    {
+        tick();
+        m_beat.stop();
+    }
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    // A call into the program: the loop's turns inside it answer no input.
+    template <class F>
+    void call(F&& f)
+    {
+        ++m_inside;
+        f();
+        --m_inside;
+    }
+    // A click on the window, answered at the next turn of the outer loop.
+    void postClick()
+    {
+        m_answeredAt = -1.0;
+        QCoreApplication::postEvent(this, new QEvent(kClick));
+    }
+    double answeredAt() const { return m_answeredAt; }
+    double longestPause() const { return m_longest; }
+    double inputHeld() const { return m_longestOuter; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kClick)
+            return QObject::event(e);
+        if (m_inside > 0)
+            QCoreApplication::postEvent(this, new QEvent(kClick));   // (still waiting in the queue)
+        else if (m_answeredAt < 0)
+            m_answeredAt = now();
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kClick = QEvent::Type(QEvent::User + 133);
+    void tick()
+    {
+        const double t = now();
+        m_longest = std::max(m_longest, t - m_last);
+        m_last = t;
+        if (m_inside == 0) {
+            m_longestOuter = std::max(m_longestOuter, t - m_lastOuter);
+            m_lastOuter = t;
+        }
+    }
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    int m_inside = 0;
+    double m_last = 0.0, m_lastOuter = 0.0, m_longest = 0.0, m_longestOuter = 0.0, m_answeredAt = -1.0;
+};
+
+// Waits with the event loop running until the list's sort worked out off the
+// user-interface thread is done (at once when none runs); true when the
+// list then shows rows.
+bool waitSorted(TQueryDataSet* ds)
+{
+    if (ds->Sorting()) {
+        QEventLoop loop;
+        const QMetaObject::Connection done = QObject::connect(ds, &TQueryDataSet::sorted, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30 * 60 * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(done);
+    }
+    return !ds->Sorting() && ds->rowCount() > 0;
+}
+
+// 人员信息管理 for persons awaiting approval, shown at 1280x800.
+std::unique_ptr<TfrmPerson> personWindow()
+{
+    auto w = std::make_unique<TfrmPerson>();
+    w->Create();
+    w->edtPrsIntState->setText(QStringLiteral("1"));
+    w->ApplyIntState();
+    w->resize(1280, 800);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The client's row in the window's client list (-1 when not listed).
+int clientRow(TfrmPerson* w, const QString& unitId)
+{
+    return w->ADOQueryUnitList->Active() ? w->ADOQueryUnitList->Locate(QStringLiteral("unitid"), unitId) : -1;
+}
+
+// True when the persons grid lists the client's persons.
+bool listsClient(TfrmPerson* w, const QString& unitId)
+{
+    TQueryDataSet* ds = w->ADOQuery;
+    return ds->Active() && ds->rowCount() > 0 && ds->Value(0, QStringLiteral("UnitID")).toString() == unitId;
+}
+
+// The client clicked in the client list: its persons listed, unsorted.
+bool showClient(TfrmPerson* w, const QString& unitId)
+{
+    const int row = clientRow(w, unitId);
+    if (row < 0 || !w->cxGridUnit->ClickRow(row))
+        return false;
+    QCoreApplication::processEvents();
+    return listsClient(w, unitId);
+}
+
+// The persons grid's header clicked on 姓名 (ascending), as the header's
+// click sorts the grid's view.
+void sortByName(TfrmPerson* w)
+{
+    w->cxGrid->SortByColumn(w->cxGrid->ColumnByField(QStringLiteral("PrsName")), true);
+}
+
+bool sortedByName(TfrmPerson* w)
+{
+    return w->ADOQuery->Sort().startsWith(QLatin1String("PrsName"), Qt::CaseInsensitive);
+}
+
+// The grid painted now (as the next paint event would paint it).
+void paint(TfrmPerson* w)
+{
+    w->cxGrid->View()->viewport()->repaint();
+}
+
+// The persons grid sorted by a header click and waited for; the time from
+// the click until the first sorted screen is painted.
+struct SortTimes {
+    double shownMs = -1.0;     // the first sorted screen painted
+    double answeredMs = -1.0;  // a click posted with the header click answered (-1: never)
+    double longest = 0.0, held = 0.0;
+};
+bool sortWatched(TfrmPerson* w, SortTimes* out)
+{
+    LoopWatch watch;
+    watch.start();
+    watch.postClick();
+    watch.call([&] { sortByName(w); });
+    if (!waitSorted(w->ADOQuery) || !sortedByName(w))
+        return false;
+    watch.call([&] { paint(w); });
+    out->shownMs = watch.now();
+    QCoreApplication::processEvents();   // (a click still waiting is answered now)
+    watch.stop();
+    out->answeredMs = watch.answeredAt();
+    out->longest = watch.longestPause();
+    out->held = watch.inputHeld();
+    return true;
+}
+
+// The header sort of the open list: the time until its first sorted screen
+// is painted; the longest pause meanwhile; whether a click made with the
+// header click was answered before that screen came, and when.
+void BM_SortHeader(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    SortTimes t;
+    for (auto _ : state) {
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        if (!sortWatched(w.get(), &t))
+            return state.SkipWithError("the list was not sorted");
+        state.SetIterationTime(t.shownMs / 1000.0);
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_pause_ms"] = t.longest;
+    state.counters["input_held_ms"] = t.held;
+    state.counters["answered_meanwhile"] = t.answeredMs >= 0 && t.answeredMs < t.shownMs ? 1.0 : 0.0;
+    state.counters["click_answered_ms"] = t.answeredMs;
+    DM->Disconnect();
+}
+
+// After the header sort, the sorted list read to its end (FetchAll); beside
+// it, in the same process, the sort (sort_ms: the header click until its
+// first sorted screen) and the unsorted statement read once into
+// std::string cells (floor_ms), so that limit_ms = 2 × floor_ms + sort_ms.
+void BM_SortedReadToEnd(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    SortTimes sort;
+    double readMs = 0.0, rowsMB = 0.0, longest = 0.0, held = 0.0, floorMs = 0.0;
+    for (auto _ : state) {
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        if (!sortWatched(w.get(), &sort))
+            return state.SkipWithError("the list was not sorted");
+        const double before = residentMB();
+        LoopWatch watch;
+        watch.start();
+        watch.call([&] { w->ADOQuery->FetchAll(); });
+        readMs = watch.now();
+        watch.stop();
+        longest = watch.longestPause();
+        held = watch.inputHeld();
+        rowsMB = residentMB() - before;
+        state.SetIterationTime(readMs / 1000.0);
+        if (w->ADOQuery->rowCount() != rows || !sortedByName(w.get()))
+            return state.SkipWithError("not every row was read");
+        w.reset();
+        QCoreApplication::processEvents();
+        std::vector<std::vector<std::string>> kept;
+        QElapsedTimer clock;
+        clock.start();
+        if (floorRead(listOf(Kind::Person), &kept) != rows)
+            return state.SkipWithError("the floor was not read");
+        floorMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["rows_MB"] = rowsMB;
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["input_held_ms"] = held;
+    state.counters["sort_ms"] = sort.shownMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["limit_ms"] = 2.0 * floorMs + sort.shownMs;
+    state.counters["of_limit"] = readMs / (2.0 * floorMs + sort.shownMs);
+    DM->Disconnect();
+}
+
+// 审核通过 of 20 ticked persons on the list sorted by a header (the sort
+// waited for first): the step until the list is shown again, sorted.
+void BM_ApproveTickedSorted(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    SetMsgBoxHandler([](const QString&, const QString&, int) { return int(IDOK); });
+    double peakOver = 0.0, longest = 0.0, held = 0.0;
+    for (auto _ : state) {
+        {
+            QSqlQuery q(Connection());
+            q.exec(QStringLiteral("update E_UnitPerson set PrsIntState=1 where PrsIntState<>1"));
+        }
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        sortByName(w.get());
+        if (!waitSorted(w->ADOQuery) || !sortedByName(w.get()))
+            return state.SkipWithError("the list was not sorted");
+        for (int row = 0; row < 20; ++row)
+            w->cxGrid->SetTicked(row * 2, true);
+        if (w->TickedIDs().size() != 20)
+            return state.SkipWithError("the persons were not ticked");
+        QCoreApplication::processEvents();
+        const double open = residentMB();
+        resetPeak();
+        LoopWatch watch;
+        watch.start();
+        watch.call([&] { w->bbCheckPassClick(); });
+        if (!waitSorted(w->ADOQuery))
+            return state.SkipWithError("the list was not shown again");
+        watch.call([&] { paint(w.get()); });
+        state.SetIterationTime(watch.now() / 1000.0);
+        watch.stop();
+        longest = watch.longestPause();
+        held = watch.inputHeld();
+        peakOver = peakMB() - open;
+        if (w->TickedIDs().size() != 0
+            || GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsIntState=1 and UnitID=?"), {kUnit}).toInt()
+                   != rows - 20)
+            return state.SkipWithError("the persons were not approved");
+        state.counters["sort_kept"] = sortedByName(w.get()) ? 1.0 : 0.0;
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["peak_over_open_MB"] = peakOver;
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["input_held_ms"] = held;
+    SetMsgBoxHandler({});
+    DM->Disconnect();
+}
+
+// The persons grid sorted by a header, then another client (as many
+// persons) clicked in the client list: the time until that client's
+// first screen is painted, sorted when the sort is kept (sort_kept).
+void BM_ClientClickSorted(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepareTwoClients(rows))
+        return state.SkipWithError("no database");
+    double peakOver = 0.0, longest = 0.0, held = 0.0, kept = 0.0;
+    for (auto _ : state) {
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        sortByName(w.get());
+        if (!waitSorted(w->ADOQuery) || !sortedByName(w.get()))
+            return state.SkipWithError("the list was not sorted");
+        const int other = clientRow(w.get(), kUnit2);
+        if (other < 0)
+            return state.SkipWithError("the other client is not listed");
+        QCoreApplication::processEvents();
+        const double open = residentMB();
+        resetPeak();
+        LoopWatch watch;
+        watch.start();
+        bool clicked = false;
+        watch.call([&] { clicked = w->cxGridUnit->ClickRow(other); });
+        if (!clicked || !waitSorted(w->ADOQuery) || !listsClient(w.get(), kUnit2))
+            return state.SkipWithError("the other client's persons were not listed");
+        watch.call([&] { paint(w.get()); });
+        state.SetIterationTime(watch.now() / 1000.0);
+        watch.stop();
+        longest = watch.longestPause();
+        held = watch.inputHeld();
+        peakOver = peakMB() - open;
+        kept = sortedByName(w.get()) ? 1.0 : 0.0;
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["sort_kept"] = kept;
+    state.counters["peak_over_open_MB"] = peakOver;
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["input_held_ms"] = held;
+    DM->Disconnect();
+}
+
+// Lines of a text file.
+qint64 lineCount(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 lines = 0;
+    while (!f.atEnd()) {
+        f.readLine();
+        ++lines;
+    }
+    return lines;
+}
+
+// 导出 of the open (unscrolled) persons grid to a text file: the list read
+// and written; then once more, the list already read whole (write_ms).
+void BM_Export(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    QTemporaryDir dir;
+    double longest = 0.0, held = 0.0, writeMs = 0.0, writeLongest = 0.0;
+    for (auto _ : state) {
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        const QString file = dir.filePath(QStringLiteral("persons.txt"));
+        const QString again = dir.filePath(QStringLiteral("persons_again.txt"));
+        bool written = false;
+        LoopWatch watch;
+        watch.start();
+        watch.call([&] { written = ExportGridToFile(w->cxGrid, TExportFormat::Txt, file); });
+        state.SetIterationTime(watch.now() / 1000.0);
+        watch.stop();
+        longest = watch.longestPause();
+        held = watch.inputHeld();
+        if (!written || lineCount(file) != rows + 1)
+            return state.SkipWithError("the rows were not exported");
+        LoopWatch second;
+        second.start();
+        second.call([&] { written = ExportGridToFile(w->cxGrid, TExportFormat::Txt, again); });
+        writeMs = second.now();
+        second.stop();
+        writeLongest = second.longestPause();
+        if (!written || lineCount(again) != rows + 1)
+            return state.SkipWithError("the rows were not exported again");
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["input_held_ms"] = held;
+    state.counters["write_ms"] = writeMs;
+    state.counters["write_longest_pause_ms"] = writeLongest;
+    DM->Disconnect();
+}
+
+// The process's resident memory before the window opens (a window opened
+// and closed once before, so that what the first window loads for good is
+// not counted), after the client's list was read whole in it, and after
+// the window closed and the event loop ran; the time is the close.
+void BM_MemoryAfterClose(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    double before = 0.0, read = 0.0, after = 0.0;
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    for (auto _ : state) {
+        personWindow().reset();
+        settle();
+        before = residentMB();
+        auto w = personWindow();
+        if (!showClient(w.get(), kUnit))
+            return state.SkipWithError("the persons were not listed");
+        w->ADOQuery->FetchAll();
+        QCoreApplication::processEvents();
+        if (w->ADOQuery->rowCount() != rows)
+            return state.SkipWithError("not every row was read");
+        read = residentMB();
+        QElapsedTimer clock;
+        clock.start();
+        w->close();
+        w.reset();
+        settle();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        after = residentMB();
+    }
+    state.counters["before_MB"] = before;
+    state.counters["read_whole_MB"] = read - before;
+    state.counters["after_close_MB"] = after - before;
     DM->Disconnect();
 }
 
@@ -463,6 +1029,15 @@ int main(int argc, char** argv)
         reg("floor_read_to_end", BM_FloorReadToEnd, 1);
     }
     benchmark::RegisterBenchmark("person/approve_ticked", BM_ApproveTicked)->Apply(sizes)->Iterations(1);
+    const std::pair<const char*, void (*)(benchmark::State&)> window[] = {
+        {"person/sort_header", BM_SortHeader},
+        {"person/sorted_read_to_end", BM_SortedReadToEnd},
+        {"person/approve_ticked_sorted", BM_ApproveTickedSorted},
+        {"person/client_click_sorted", BM_ClientClickSorted},
+        {"person/export", BM_Export},
+        {"person/memory_after_close", BM_MemoryAfterClose}};
+    for (const auto& [name, fn] : window)
+        benchmark::RegisterBenchmark(name, fn)->Apply(sizes)->Iterations(1)->UseManualTime();
     bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
