@@ -5,6 +5,7 @@
 // nevertheless is found by the test check and, when it keeps a write from
 // the connection, told as the program's own failure.
 #include "forms/grid/data_grid.h"
+#include "forms/grid/list_progress.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
@@ -13,6 +14,8 @@
 #include "stepping_check.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -580,6 +583,42 @@ private Q_SLOTS:
         ds.FetchAll();
         QCOMPARE(listedIds(ds), expected);
         QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
+    }
+
+    // A list held whole (a statement of no key of its rows) is sorted on a
+    // thread of its own while the windows paint; 取消 keeps the order before.
+    void aListHeldWholeIsSortedApart_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("sorted") << false;
+        QTest::newRow("取消") << true;
+    }
+    void aListHeldWholeIsSortedApart()
+    {
+        QFETCH(bool, cancel);
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+                                 "select distinct i as ID, 'p' || (i * 7919 % 6000) as Name from n"));
+        QVERIFY(ds.Open());
+        ds.FetchAll();
+        QCOMPARE(ds.rowCount(), 6000);
+        TListProgress::SetShowDelay(0);
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dlg = qobject_cast<QProgressDialog*>(top); dlg && dlg->isVisible())
+                    dlg->cancel();
+        });
+        if (cancel)
+            press.start();
+        ds.SetSort(QStringLiteral("ID DESC"));
+        press.stop();
+        TListProgress::SetShowDelay(500);
+        QCOMPARE(ds.Sort(), cancel ? QString() : QStringLiteral("ID DESC"));
+        QCOMPARE(ds.rowCount(), 6000);
+        for (int row : {0, 1, 2999, 5999})
+            QCOMPARE(ds.Value(row, 0).toLongLong(), cancel ? qlonglong(row + 1) : qlonglong(6000 - row));
     }
 
     // Ctrl+End and the scroll bar taken to its end stand on the list's last

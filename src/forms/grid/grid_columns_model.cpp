@@ -243,4 +243,8 @@ void TGridColumnsModel::sort(int column, Qt::SortOrder order)
         return;
     }
     m_ds->SetSortKeys({{f, order == Qt::AscendingOrder}});
+    // (a sort stopped by 取消 leaves the header showing the order before)
+    if (m_ds->SortKeys().empty() || m_ds->SortKeys().front().field != f
+        || m_ds->SortKeys().front().ascending != (order == Qt::AscendingOrder))
+        m_grid->applySortIndicator();
 }

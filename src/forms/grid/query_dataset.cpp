@@ -1,5 +1,7 @@
 #include "forms/grid/query_dataset.h"
 
+#include "forms/grid/list_progress.h"
+
 #include "foundation/collation.h"
 #include "foundation/decimal.h"
 #include "foundation/list_cursor.h"
@@ -1902,11 +1904,64 @@ void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
         m_resorting = false;
         return;
     }
-    FetchAll();
+    // the rows held sorted: the rest read with its progress first (取消
+    // keeps the order before)
+    if (!ReadListToEnd(this, nullptr))
+        return;
+    std::vector<int> view;
+    if (!sort.empty() && !sortHeld(sort, &view))
+        return;
     beginResetModel();
     m_sort = sort;
-    rebuildView();
+    if (sort.empty())
+        rebuildView();
+    else
+        m_view = std::move(view);
     endResetModel();
+}
+
+// The rows held that the filter passes, sorted: their sorted values taken
+// out and sorted on a thread of their own while the windows paint (a long
+// list's progress shows with its 取消); false when stopped (取消, or the
+// list read anew meanwhile).
+bool TQueryDataSet::sortHeld(const std::vector<SortKey>& sort, std::vector<int>* view)
+{
+    auto job = std::make_shared<KeySort>();
+    for (const SortKey& k : sort) {
+        job->ascending.push_back(k.ascending);
+        job->types << FieldType(k.field);
+    }
+    job->keys.reserve(m_pass.size());
+    job->values.reserve(m_pass.size() * sort.size());
+    for (int record : m_pass) {
+        job->keys.emplace_back(record);
+        for (const SortKey& k : sort)
+            job->values.push_back(m_records[size_t(record)].value(k.field));
+    }
+    constexpr size_t SortedHere = 4096;   // rows sorted at once, without a thread
+    if (job->keys.size() <= SortedHere) {
+        job->sortRows();
+    } else {
+        const int generation = m_generation;
+        const QPointer<TQueryDataSet> alive(this);
+        std::unique_ptr<QThread> thread(QThread::create([job] { job->sortRows(); }));
+        thread->start();
+        TListProgress progress(nullptr, QStringLiteral("正在加载数据，请稍候……"));
+        bool stopped = false;
+        while (!thread->wait(2)) {
+            if (!progress.Going() || !alive || generation != m_generation) {
+                job->stop = true;
+                stopped = true;
+            }
+        }
+        if (stopped || !alive)
+            return false;
+    }
+    view->clear();
+    view->reserve(job->order.size());
+    for (int i : job->order)
+        view->push_back(job->keys[size_t(i)].toInt());
+    return true;
 }
 
 int TQueryDataSet::compareRecords(int a, int b) const

@@ -234,6 +234,7 @@ private:
     bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
     void rebuildView();          // filter + sort over every record; needs all rows
+    bool sortHeld(const std::vector<SortKey>& sort, std::vector<int>* view);
     bool passes(int record) const;
     bool termMatches(const TFilterTerm& t, int field, int record) const;
     int compareRecords(int a, int b) const;
