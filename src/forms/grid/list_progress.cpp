@@ -43,7 +43,8 @@ bool TListProgress::Going()
 {
     if (m_canceled)
         return false;
-    if (!m_turns || m_lastTurn.elapsed() < TurnMs)
+    // (shown at once, it turns at once too)
+    if (!m_turns || (m_lastTurn.elapsed() < TurnMs && (m_step || showDelayMs > 0)))
         return true;
     if (!m_step) {
         // from the first turn on, the clerk's input reaches 取消 only

@@ -1948,12 +1948,12 @@ bool TQueryDataSet::sortHeld(const std::vector<SortKey>& sort, std::vector<int>*
         thread->start();
         TListProgress progress(nullptr, QStringLiteral("正在加载数据，请稍候……"));
         bool stopped = false;
-        while (!thread->wait(2)) {
+        do {
             if (!progress.Going() || !alive || generation != m_generation) {
                 job->stop = true;
                 stopped = true;
             }
-        }
+        } while (!thread->wait(2));
         if (stopped || !alive)
             return false;
     }
