@@ -318,6 +318,24 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // Such a list is read on a connection of its own off the window's
+    // thread; one over a table only the window's connection sees (a
+    // temporary one) is read on the window's connection all the same.
+    void aListOfNoKeyOverATemporaryTableIsReadAllTheSame()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("create temp table T_TempDemo as select ID, Grp, Name from T_ReadDemo")));
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select distinct Grp from T_TempDemo order by 1"));
+        QVERIFY(ds.Open());
+        ds.FetchAll();
+        QCOMPARE(ds.rowCount(), kRows / 5);
+        QCOMPARE(ds.Value(0, 0).toString(), QStringLiteral("a"));
+        QCOMPARE(msgs.count(), 0);
+        ds.Close();
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
+    }
+
     // A search condition around a list's statement keeps the statement's
     // order: the statement around it is ordered so.
     void aSearchKeepsTheStatementsOrder()

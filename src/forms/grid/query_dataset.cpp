@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -624,6 +626,10 @@ TQueryDataSet::~TQueryDataSet()
         stopKeySort();
         thread->wait();
     }
+    if (m_wholeThread) {
+        stopWholeRead();
+        m_wholeThread->wait();
+    }
     const size_t rows = m_records.size();
     std::vector<THeldRow>().swap(m_records);
     m_dropped.clear();
@@ -672,6 +678,7 @@ void TQueryDataSet::Close()
     Q_EMIT rowsReplacing();
     beginResetModel();
     stopKeySort();
+    stopWholeRead();
     dropLater();
     m_cursor.reset();
     m_pieceMode = PieceMode::None;
@@ -730,6 +737,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
     Q_EMIT rowsReplacing();
     beginResetModel();
     stopKeySort();
+    stopWholeRead();
     dropLater();
     m_cursor.reset();
     m_query.reset();
@@ -765,6 +773,7 @@ bool TQueryDataSet::execute()
     m_local = false;
     beginResetModel();
     stopKeySort();   // (the old rows are let go before the new are read)
+    stopWholeRead();
     dropLater();
     m_query = std::make_unique<QSqlQuery>();
     // a list searched again reopens its cursor in place (one round trip)
@@ -936,6 +945,180 @@ QString TQueryDataSet::pieceSql(const PieceLevel* level, SqlParams* params) cons
     return sql;
 }
 
+// A list read whole is read on a thread of its own, on a connection of its
+// own, from the statement run once: the window shows the first rows as soon
+// as the statement gives them and takes the rest as the grid needs them
+// (waiting for them when they are not read yet); the window's connection
+// holds no read meanwhile. The rows are those of the state the statement
+// began in, as a read on the window's connection would give them.
+struct TQueryDataSet::WholeRead {
+    QString connection;
+    QString sql;
+    SqlParams params;
+    size_t firstRows = 0;
+    QMutex mutex;
+    QWaitCondition more;
+    std::deque<THeldRow> rows;   // read, not taken yet
+    QSqlRecord record;
+    bool opened = false;
+    bool done = false;
+    QString error;               // a failure, opened or not
+    std::atomic<bool> stop{false};
+
+    void run()
+    {
+        const QString name = QStringLiteral("corvane_wholelist_%1").arg(quintptr(this), 0, 16);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
+            if (!db.open()) {
+                finish({}, db.lastError().text());
+            } else {
+                RegisterPinyinCollation(db);
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                bool ok = q.prepare(sql);
+                if (ok) {
+                    for (int i = 0; i < params.size(); ++i)
+                        q.bindValue(i, params.at(i));
+                    ok = q.exec();
+                }
+                if (!ok) {
+                    finish({}, q.lastError().text());
+                } else {
+                    readRows(q);
+                    q.finish();
+                }
+                q = QSqlQuery();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    void readRows(QSqlQuery& q)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            record = q.record();
+            opened = true;
+        }
+        const int n = q.record().count();
+        std::vector<THeldRow> batch;
+        size_t handed = 0;
+        QList<QVariant> row;
+        while (!stop.load(std::memory_order_relaxed) && q.next()) {
+            row.clear();
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i));
+            batch.emplace_back(row);
+            // the first screen at once, then in batches
+            if (batch.size() >= (handed < firstRows ? firstRows : size_t(512))) {
+                handed += batch.size();
+                hand(&batch);
+            }
+        }
+        finish(&batch, q.lastError().isValid() ? q.lastError().text() : QString());
+    }
+    void hand(std::vector<THeldRow>* batch)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            for (THeldRow& r : *batch)
+                rows.push_back(std::move(r));
+        }
+        batch->clear();
+        more.wakeAll();
+    }
+    void finish(std::vector<THeldRow>* batch, const QString& failure)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            if (batch)
+                for (THeldRow& r : *batch)
+                    rows.push_back(std::move(r));
+            error = failure;
+            done = true;
+        }
+        more.wakeAll();
+    }
+};
+
+// Starts the read of the list whole apart and waits for its first screen;
+// false (nothing started) when the statement did not open there (a table
+// of the window's connection only, say): it is then read here.
+bool TQueryDataSet::startWholeRead(QSqlRecord* record)
+{
+    if (Connection().driverName() != QLatin1String("QSQLITE"))
+        return false;
+    auto job = std::make_shared<WholeRead>();
+    job->connection = Connection().connectionName();
+    job->sql = m_sql;
+    job->params = m_params;
+    job->firstRows = size_t(m_firstBlock);
+    QThread* thread = QThread::create([job] { job->run(); });
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_wholeThread == thread)
+            m_wholeThread = nullptr;
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    {
+        QMutexLocker lock(&job->mutex);
+        while (!job->done && !(job->opened && job->rows.size() >= job->firstRows))
+            job->more.wait(&job->mutex);
+        if (!job->opened) {
+            lock.unlock();
+            thread->wait();
+            return false;
+        }
+        *record = job->record;
+    }
+    m_wholeThread = thread;
+    m_wholeRead = std::move(job);
+    m_outerNames.clear();
+    m_columns = record->count();
+    m_query->finish();
+    m_piecesEnd = true;
+    return true;
+}
+
+// Up to `wanted` rows of the list read apart, waiting for them while the
+// read goes on; at its end the read is let go (a failure told).
+void TQueryDataSet::takeWhole(int wanted, std::vector<THeldRow>* out)
+{
+    if (!m_wholeRead)
+        return;
+    WholeRead& job = *m_wholeRead;
+    QString error;
+    bool ended = false;
+    {
+        QMutexLocker lock(&job.mutex);
+        while (!job.done && job.rows.size() < size_t(wanted))
+            job.more.wait(&job.mutex);
+        const size_t n = std::min(job.rows.size(), size_t(wanted));
+        for (size_t i = 0; i < n; ++i) {
+            out->push_back(std::move(job.rows.front()));
+            job.rows.pop_front();
+        }
+        ended = job.done && job.rows.empty();
+        error = job.error;
+    }
+    if (ended) {
+        stopWholeRead();
+        if (!error.isEmpty())   // a failed read is not the end of the list
+            MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    }
+}
+
+// The read apart let go: it stops at its next row and ends by itself.
+void TQueryDataSet::stopWholeRead()
+{
+    if (m_wholeRead) {
+        m_wholeRead->stop = true;
+        m_wholeRead.reset();
+    }
+}
+
 // Reads the statement whole at once and finishes it: a list whose rows no
 // key tells apart (grouped, distinct, merged) or that cannot stand inside
 // another statement.
@@ -944,6 +1127,8 @@ bool TQueryDataSet::readWhole(QSqlRecord* record)
     m_pieceMode = PieceMode::Whole;
     m_firstRows.clear();
     m_firstAt = 0;
+    if (!InTransaction() && startWholeRead(record))
+        return true;
     if (!OpenQuery(*m_query, m_sql, m_params))
         return false;
     *record = m_query->record();
@@ -1232,6 +1417,7 @@ int TQueryDataSet::fetchRows(int wanted)
     const bool inOrder = m_sort.empty() || m_keySorted;
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
+    std::vector<THeldRow> held;   // rows read apart, held already
     const int n = int(m_fields.size());
     if (m_keySorted) {
         waitKeySort();
@@ -1252,7 +1438,8 @@ int TQueryDataSet::fetchRows(int wanted)
             if (read != PieceRead::Read)
                 break;
         }
-        if (m_firstRows.empty() && m_piecesEnd)
+        takeWhole(wanted - int(block.size()), &held);
+        if (m_firstRows.empty() && m_piecesEnd && !m_wholeRead)
             m_atEnd = true;
     }
     if (m_cursor && m_blockSize > 0 && m_blockRows >= m_blockSize) {
@@ -1287,10 +1474,12 @@ int TQueryDataSet::fetchRows(int wanted)
         }
         block.push_back(std::move(row));
     }
-    if (block.empty())
+    if (block.empty() && held.empty())
         return 0;
     const int first = int(m_records.size());
-    const int count = int(block.size());
+    const int count = int(block.size() + held.size());
+    for (auto& r : held)
+        m_records.push_back(std::move(r));
     for (const auto& r : block)
         m_records.emplace_back(r);
     if (inOrder) {

@@ -226,6 +226,13 @@ private:
     };
     bool openPieces(QSqlRecord* record, int firstRows);
     bool readWhole(QSqlRecord* record);
+    // ---- a list read whole, apart (SQLite) ----
+    struct WholeRead;
+    bool startWholeRead(QSqlRecord* record);
+    void takeWhole(int wanted, std::vector<THeldRow>* out);
+    void stopWholeRead();
+    std::shared_ptr<WholeRead> m_wholeRead;
+    QThread* m_wholeThread = nullptr;
     PieceRead readPiece(int rows, std::vector<QList<QVariant>>* out);
     bool readRestWhole(std::vector<QList<QVariant>>* out);
     std::vector<PieceLevel> pieceLevels() const;
