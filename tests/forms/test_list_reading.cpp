@@ -639,6 +639,37 @@ private Q_SLOTS:
             QCOMPARE(ds.Value(row, 0).toLongLong(), cancel ? qlonglong(row + 1) : qlonglong(6000 - row));
     }
 
+    // The footer's count over a list not read whole is read apart from the
+    // window: the count of the rows listed now (a list opened anew while an
+    // older count is read gives its own), also over a temporary table.
+    void theFooterCountIsOfTheRowsListedNow()
+    {
+        TQueryDataSet ds;
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetSummaries({{QString(), TGridSummary::Count}});
+        grid.resize(500, 300);
+        grid.show();
+        const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo where ID<=? order by ID");
+        ds.SetSQL(sql, {500});
+        QVERIFY(ds.Open());
+        QCoreApplication::processEvents();   // (its count asked for)
+        ds.SetSQL(sql, {400});
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        QCOMPARE(grid.SummaryText(0), QStringLiteral("400"));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.SummaryText(0), QStringLiteral("400"));
+
+        QVERIFY(ExecSQLCmd(QStringLiteral("create temp table T_TempDemo as select ID, Grp, Name from T_ReadDemo")));
+        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_TempDemo order by ID"));
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        QCOMPARE(grid.SummaryText(0), QString::number(kRows));
+        ds.Close();
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
+    }
+
     // Ctrl+End and the scroll bar taken to its end stand on the list's last
     // row, also of a list sorted by a header, not on the last row read.
     void ctrlEndReachesTheLastRow_data()

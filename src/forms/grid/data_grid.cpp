@@ -1,5 +1,6 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/list_progress.h"
+#include "foundation/apart_read.h"
 
 #include "forms/report/report_print.h"
 
@@ -28,6 +29,10 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QSqlRecord>
+#include <QThread>
+#include <QWaitCondition>
+#include <QMutex>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -174,9 +179,33 @@ bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The footer's aggregate read on a thread of its own; the footer is
+// painted again when it is done.
+struct TDataGrid::SummaryRead {
+    int generation = 0;
+    QString sql;
+    SqlParams params;
+    QList<QVariant> values;   // the aggregate's row
+    bool ok = false;
+    QMutex mutex;
+    QWaitCondition ended;
+    bool done = false;
+    TApartInterrupt interrupt;
+    void wait()
+    {
+        QMutexLocker lock(&mutex);
+        while (!done)
+            ended.wait(&mutex);
+    }
+};
+
 TDataGrid::~TDataGrid()
 {
     hide();   // a grid shown as a window: its header asks for captions while it hides
+    if (m_summaryRead) {
+        m_summaryRead->interrupt.Interrupt();
+        m_summaryRead->wait();
+    }
 }
 
 void TDataGrid::resizeEvent(QResizeEvent* event)
@@ -486,9 +515,12 @@ void TDataGrid::SetBands(const std::vector<TGridBand>& bands)
 void TDataGrid::summariesChanged()
 {
     m_summaryDirty = true;
+    ++m_summaryGeneration;
+    if (m_summaryRead)
+        m_summaryRead->interrupt.Interrupt();   // (of rows no longer listed)
     if (!m_summaries.empty())
         QTimer::singleShot(0, m_footer, [this] {
-            computeSummaries();
+            computeSummaries(false);
             m_footer->update();
         });
 }
@@ -511,7 +543,7 @@ QString TDataGrid::FooterText(int summary) const
     return QStringLiteral("共 %1 条").arg(text);
 }
 
-void TDataGrid::computeSummaries() const
+void TDataGrid::computeSummaries(bool wait) const
 {
     if (!m_summaryDirty)
         return;
@@ -569,13 +601,42 @@ void TDataGrid::computeSummaries() const
             column[size_t(i)] = next++;
         }
         sql += QStringLiteral(" from (") + m_ds->SQL() + QStringLiteral(") grid_rows");
-        QSqlQuery q;
-        if (OpenQuery(q, sql, m_ds->Params(), nullptr, true) && q.next()) {
-            count = q.value(0).toLongLong();
+        QList<QVariant> row;
+        bool read = false;
+        if (ReadApartUsable()) {
+            // read apart: the window answers meanwhile, the footer blank
+            if (!m_summaryRead || m_summaryRead->generation != m_summaryGeneration || m_summaryRead->sql != sql
+                || m_summaryRead->params != m_ds->Params())
+                startSummaryRead(sql);
+            if (!wait) {
+                QMutexLocker lock(&m_summaryRead->mutex);
+                if (!m_summaryRead->done) {
+                    m_summaryDirty = true;
+                    for (int i = 0; i < n; ++i)
+                        m_summaryTexts << QString();
+                    return;
+                }
+            }
+            m_summaryRead->wait();
+            read = m_summaryRead->ok;
+            row = m_summaryRead->values;
+            m_summaryRead.reset();
+        }
+        if (!read) {
+            // (a table of the window's connection only, say: read here)
+            QSqlQuery q;
+            if (OpenQuery(q, sql, m_ds->Params(), nullptr, true) && q.next()) {
+                read = true;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i);
+            }
+        }
+        if (read && !row.isEmpty()) {
+            count = row.at(0).toLongLong();
             for (int i = 0; i < n; ++i) {
                 if (column[size_t(i)] < 0)
                     continue;
-                const QVariant raw = q.value(column[size_t(i)]);
+                const QVariant raw = row.value(column[size_t(i)]);
                 if (raw.isNull())
                     continue;
                 // whole units of the sum's last decimal place
@@ -597,6 +658,41 @@ void TDataGrid::computeSummaries() const
         else
             m_summaryTexts << (valid[size_t(i)] ? sums[size_t(i)].toString(s.decimals) : QString());
     }
+}
+
+void TDataGrid::startSummaryRead(const QString& sql) const
+{
+    auto job = std::make_shared<SummaryRead>();
+    job->generation = m_summaryGeneration;
+    job->sql = sql;
+    job->params = m_ds->Params();
+    const QString connection = Connection().connectionName();
+    QThread* thread = QThread::create([job, connection] {
+        QList<QVariant> row;
+        const bool ok = ReadApart(connection, job->sql, job->params,
+                                  [&row](QSqlQuery& q) {
+                                      if (q.next())
+                                          for (int i = 0; i < q.record().count(); ++i)
+                                              row << q.value(i);
+                                      return true;
+                                  },
+                                  nullptr, &job->interrupt);
+        QMutexLocker lock(&job->mutex);
+        job->ok = ok;
+        job->values = row;
+        job->done = true;
+        job->ended.wakeAll();
+    });
+    // done: the footer shows it (an aggregate of rows no longer listed is let go)
+    connect(thread, &QThread::finished, m_footer, [this] {
+        if (m_summaryDirty) {
+            computeSummaries(false);
+            m_footer->update();
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_summaryRead = std::move(job);
+    thread->start();
 }
 
 // ---- cursor ----

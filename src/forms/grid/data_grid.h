@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -347,7 +348,10 @@ private:
     void applySortIndicator();
     void captureColumnState();
     void summariesChanged();
-    void computeSummaries() const;
+    // (without `wait`, an aggregate read apart that is not done yet leaves
+    // the footer blank until it is)
+    void computeSummaries(bool wait = true) const;
+    void startSummaryRead(const QString& sql) const;
     void declareFieldTypes();
     int firstTickColumn() const;
     QString keyText(int row) const;
@@ -414,6 +418,11 @@ private:
     std::vector<TGridBand> m_bands;
     mutable QStringList m_summaryTexts;
     mutable bool m_summaryDirty = true;
+    // The footer's aggregate over a list not read whole, read apart from
+    // the window (SQLite outside a transaction).
+    struct SummaryRead;
+    mutable std::shared_ptr<SummaryRead> m_summaryRead;
+    int m_summaryGeneration = 0;
 };
 
 // The typed cells a step could not store (rows gone or closed) are told once

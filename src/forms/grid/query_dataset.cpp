@@ -2,7 +2,7 @@
 
 #include "forms/grid/list_progress.h"
 
-#include "foundation/collation.h"
+#include "foundation/apart_read.h"
 #include "foundation/decimal.h"
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
@@ -964,37 +964,16 @@ struct TQueryDataSet::WholeRead {
     bool done = false;
     QString error;               // a failure, opened or not
     std::atomic<bool> stop{false};
+    TApartInterrupt interrupt;
 
     void run()
     {
-        const QString name = QStringLiteral("corvane_wholelist_%1").arg(quintptr(this), 0, 16);
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
-            if (!db.open()) {
-                finish({}, db.lastError().text());
-            } else {
-                RegisterPinyinCollation(db);
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                bool ok = q.prepare(sql);
-                if (ok) {
-                    for (int i = 0; i < params.size(); ++i)
-                        q.bindValue(i, params.at(i));
-                    ok = q.exec();
-                }
-                if (!ok) {
-                    finish({}, q.lastError().text());
-                } else {
-                    readRows(q);
-                    q.finish();
-                }
-                q = QSqlQuery();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+        QString failure;
+        if (!ReadApart(connection, sql, params, [this](QSqlQuery& q) { return readRows(q); }, &failure, &interrupt)
+            && !done)
+            finish(nullptr, failure);   // (did not open)
     }
-    void readRows(QSqlQuery& q)
+    bool readRows(QSqlQuery& q)
     {
         {
             QMutexLocker lock(&mutex);
@@ -1017,7 +996,9 @@ struct TQueryDataSet::WholeRead {
                 hand(&batch);
             }
         }
+        const bool whole = !q.lastError().isValid() && !stop.load(std::memory_order_relaxed);
         finish(&batch, q.lastError().isValid() ? q.lastError().text() : QString());
+        return whole;
     }
     void hand(std::vector<THeldRow>* batch)
     {
@@ -1048,7 +1029,7 @@ struct TQueryDataSet::WholeRead {
 // of the window's connection only, say): it is then read here.
 bool TQueryDataSet::startWholeRead(QSqlRecord* record)
 {
-    if (Connection().driverName() != QLatin1String("QSQLITE"))
+    if (!ReadApartUsable())
         return false;
     auto job = std::make_shared<WholeRead>();
     job->connection = Connection().connectionName();
@@ -1115,6 +1096,7 @@ void TQueryDataSet::stopWholeRead()
 {
     if (m_wholeRead) {
         m_wholeRead->stop = true;
+        m_wholeRead->interrupt.Interrupt();
         m_wholeRead.reset();
     }
 }
@@ -1127,7 +1109,7 @@ bool TQueryDataSet::readWhole(QSqlRecord* record)
     m_pieceMode = PieceMode::Whole;
     m_firstRows.clear();
     m_firstAt = 0;
-    if (!InTransaction() && startWholeRead(record))
+    if (startWholeRead(record))
         return true;
     if (!OpenQuery(*m_query, m_sql, m_params))
         return false;
@@ -1781,6 +1763,7 @@ struct TQueryDataSet::KeySort {
     QStringList types;
     std::vector<int> order;         // the rows sorted
     std::atomic<bool> stop{false};
+    TApartInterrupt interrupt;
 
     // The keys and values of every row from the query opened on them.
     bool take(QSqlQuery& q)
@@ -1797,33 +1780,14 @@ struct TQueryDataSet::KeySort {
         q.finish();
         return ok;
     }
-    // On SQLite a reader of its own connection sees the last committed
-    // state of the file, as the window's connection does between its
-    // steps (a sort asked inside a transaction reads on the window's).
+    // (a sort asked inside a transaction reads on the window's connection)
     bool readApart()
     {
-        const QString name = QStringLiteral("corvane_sortkeys_%1").arg(quintptr(this), 0, 16);
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
-            if (db.open()) {
-                RegisterPinyinCollation(db);
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                if (q.prepare(sql)) {
-                    for (int i = 0; i < params.size(); ++i)
-                        q.bindValue(i, params.at(i));
-                    ok = q.exec() && take(q);
-                }
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (!ok) {
-            keys.clear();
-            values.clear();
-        }
-        return ok;
+        if (ReadApart(connection, sql, params, [this](QSqlQuery& q) { return take(q); }, nullptr, &interrupt))
+            return true;
+        keys.clear();
+        values.clear();
+        return false;
     }
     void run()
     {
@@ -1886,7 +1850,7 @@ std::shared_ptr<TQueryDataSet::KeySort> TQueryDataSet::readSortKeys() const
     for (const OrderTerm& t : m_orderTerms)
         order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
     sql += order.join(QStringLiteral(", "));
-    if (!InTransaction() && Connection().driverName() == QLatin1String("QSQLITE")) {
+    if (ReadApartUsable()) {
         job->connection = Connection().connectionName();
         job->sql = sql;
         job->params = m_params;
@@ -1977,8 +1941,10 @@ void TQueryDataSet::applyKeySort()
 // The sort running is let go (it ends by itself; its rows are not read).
 void TQueryDataSet::stopKeySort()
 {
-    if (m_keySort)
+    if (m_keySort) {
         m_keySort->stop = true;
+        m_keySort->interrupt.Interrupt();
+    }
     m_keySort.reset();
     m_sortThread = nullptr;
     m_keySorted = false;
