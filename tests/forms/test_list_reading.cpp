@@ -670,6 +670,29 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
     }
 
+    // A row asked for while a sort is worked out apart (the list shown again
+    // after a step) does not hold the window: it is stood on once the
+    // sorted rows come.
+    void aRowAskedForWhileSortingIsStoodOnOnceSorted()
+    {
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(500, 300);
+        grid.show();
+        grid.SortByColumn(2, false);
+        QTRY_VERIFY(!ds.Sorting() && ds.rowCount() > 0);
+        const qlonglong sixth = ds.Value(5, 0).toLongLong();
+        QVERIFY(ds.Requery());
+        QVERIFY(ds.Sorting());
+        QVERIFY(!grid.SetCurrentRow(5));
+        QVERIFY(ds.Sorting());   // not waited for
+        QTRY_COMPARE(grid.CurrentRow(), 5);
+        QCOMPARE(ds.Value(5, 0).toLongLong(), sixth);
+    }
+
     // Ctrl+End and the scroll bar taken to its end stand on the list's last
     // row, also of a list sorted by a header, not on the last row read.
     void ctrlEndReachesTheLastRow_data()

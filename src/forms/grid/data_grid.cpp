@@ -721,6 +721,13 @@ QModelIndex TDataGrid::cellOfRow(int row) const
 
 bool TDataGrid::SetCurrentRow(int row)
 {
+    if (m_ds && m_ds->Sorting() && row >= 0) {
+        // a sort worked out apart: the row is stood on once its rows come
+        // (the window answers meanwhile)
+        m_rowAfterSort = row;
+        return false;
+    }
+    m_rowAfterSort = -1;
     if (!m_ds || !m_ds->EnsureRow(row))
         return false;
     const QModelIndex idx = cellOfRow(row);

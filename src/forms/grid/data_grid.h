@@ -423,6 +423,7 @@ private:
     struct SummaryRead;
     mutable std::shared_ptr<SummaryRead> m_summaryRead;
     int m_summaryGeneration = 0;
+    int m_rowAfterSort = -1;   // asked for while a sort was worked out apart
 };
 
 // The typed cells a step could not store (rows gone or closed) are told once

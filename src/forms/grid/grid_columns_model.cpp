@@ -1,5 +1,7 @@
 #include "forms/grid/grid_columns_model.h"
 
+#include <utility>
+
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 
@@ -31,6 +33,9 @@ void TGridColumnsModel::attach(TQueryDataSet* ds)
         m_links << connect(ds, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
         // a sort worked out apart from the window shows its first rows: the grid stands on the first
         m_links << connect(ds, &TQueryDataSet::sorted, this, [this] {
+            const int wanted = std::exchange(m_grid->m_rowAfterSort, -1);
+            if (rowCount() > 0 && wanted >= 0 && m_grid->SetCurrentRow(wanted))
+                return;
             if (rowCount() > 0 && m_grid->CurrentRow() < 0)
                 m_grid->SetCurrentRow(0);
         });

@@ -1921,17 +1921,21 @@ void TQueryDataSet::applyKeySort()
         else
             m_keySort->order.clear();
     }
-    // a key read twice (a key column that tells not every row apart) reads its rows once
+    // a key read twice (a key column that tells not every row apart) reads
+    // its rows once; the row key of the one table read is unique
+    const bool rowKey = m_orderTerms.back().expression.endsWith(RowKeyName);
     QSet<QString> seen;
     m_sortedKeys.clear();
     m_sortedKeys.reserve(m_keySort->order.size());
     for (int i : m_keySort->order) {
-        const QVariant& key = m_keySort->keys[size_t(i)];
-        const QString text = VariantToText(key);
-        if (seen.contains(text))
-            continue;
-        seen.insert(text);
-        m_sortedKeys.push_back(key);
+        QVariant& key = m_keySort->keys[size_t(i)];
+        if (!rowKey) {
+            const QString text = VariantToText(key);
+            if (seen.contains(text))
+                continue;
+            seen.insert(text);
+        }
+        m_sortedKeys.push_back(std::move(key));
     }
     m_keySort.reset();
     m_sortedAt = 0;
