@@ -803,16 +803,31 @@ private Q_SLOTS:
 
     // Ticks of rows are checked by key against the statement: a list half
     // read is not read to its end for it.
+    void keysListedAreAskedOfTheStatement_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList numbers{QStringLiteral("1"), QStringLiteral("420"), QStringLiteral("425"), QStringLiteral("450")};
+        const QStringList found{QStringLiteral("1"), QStringLiteral("425")};
+        QTest::newRow("an integer column") << QStringLiteral("ID") << numbers << found;
+        QTest::newRow("a number worked out") << QStringLiteral("ID+0") << numbers << found;
+        QTest::newRow("text of leading zeros")
+            << QStringLiteral("substr('0000' || ID, -4)")
+            << QStringList{QStringLiteral("0001"), QStringLiteral("0420"), QStringLiteral("0425"), QStringLiteral("0450"), QStringLiteral("1")}
+            << QStringList{QStringLiteral("0001"), QStringLiteral("0425")};
+    }
     void keysListedAreAskedOfTheStatement()
     {
+        QFETCH(QString, key);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, listed);
         TQueryDataSet ds;
-        ds.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo where ID<? order by ID"), {450});
+        ds.SetSQL(QStringLiteral("select %1 as K, Name from T_ReadDemo where ID<? order by ID").arg(key), {450});
         QVERIFY(ds.Open());
         QVERIFY(!ds.AllFetched());
         QVERIFY(otherRuns(QStringLiteral("delete from T_ReadDemo where ID=420")));
-        const QSet<QString> listed = ds.KeysListed(QStringLiteral("ID"), {QStringLiteral("1"), QStringLiteral("420"),
-                                                                           QStringLiteral("425"), QStringLiteral("450")});
-        QCOMPARE(listed, (QSet<QString>{QStringLiteral("1"), QStringLiteral("425")}));
+        QCOMPARE(ds.KeysListed(QStringLiteral("K"), asked), QSet<QString>(listed.cbegin(), listed.cend()));
         QVERIFY(!ds.AllFetched());
     }
 

@@ -1662,20 +1662,31 @@ QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringLi
     const QString column = QStringLiteral("q.") + quotedName(m_pieceMode != PieceMode::None && f < m_outerNames.size()
                                                                  ? m_outerNames.at(f)
                                                                  : m_fields.at(f));
-    constexpr int Chunk = 500;
+    // On SQLite the column is asked as it is (its index serves), each key
+    // as its text and, a whole number, as that number: a column of no
+    // declared type compares its numbers with numbers only.
+    const bool sqlite = Connection().driverName() == QLatin1String("QSQLITE");
+    constexpr int Chunk = 400;
     for (int first = 0; first < rest.size(); first += Chunk) {
         SqlParams params = m_params;
         QStringList marks;
         for (int i = first; i < std::min(int(rest.size()), first + Chunk); ++i) {
             params << rest.at(i);
             marks << QStringLiteral("?");
+            bool whole = false;
+            const qlonglong number = rest.at(i).toLongLong(&whole);
+            if (sqlite && whole && QString::number(number) == rest.at(i)) {
+                params << number;
+                marks << QStringLiteral("?");
+            }
         }
         QSqlQuery q;
         q.setForwardOnly(true);
         QString err;
+        const QString compared = sqlite ? column : QStringLiteral("cast(%1 as varchar(200))").arg(column);
         const bool ok = OpenQuery(q,
-                                  QStringLiteral("select %1 from (\n%2\n) q where cast(%1 as varchar(200)) in (%3)")
-                                      .arg(column, bareStatement(m_sql), marks.join(QLatin1Char(','))),
+                                  QStringLiteral("select %1 from (\n%2\n) q where %3 in (%4)")
+                                      .arg(column, bareStatement(m_sql), compared, marks.join(QLatin1Char(','))),
                                   params, &err, true);
         if (!ok) {
             // a statement that cannot be asked by key: every row is read
