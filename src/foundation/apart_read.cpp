@@ -7,7 +7,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
 #include <QThread>
+#include <QWaitCondition>
+#include <memory>
 #include <sqlite3.h>
 
 void TApartInterrupt::Interrupt()
@@ -26,6 +29,109 @@ void TApartInterrupt::attach(sqlite3* handle)
         sqlite3_interrupt(handle);
 }
 
+namespace {
+// On the kept reader's thread: the connection kept open between its reads.
+thread_local bool t_keep = false;
+thread_local QString t_kept;      // its name
+thread_local QString t_keptFrom;  // what it was cloned from (database, options)
+
+// What a connection cloned from the named one opens (its settings read
+// from a closed copy: the named one belongs to the window's thread).
+QString cloneSource(const QString& connection)
+{
+    const QString probe = QStringLiteral("corvane_apart_probe_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    QString source;
+    {
+        const QSqlDatabase from = QSqlDatabase::cloneDatabase(connection, probe);
+        source = from.driverName() + QLatin1Char('|') + from.databaseName() + QLatin1Char('|') + from.connectOptions();
+    }
+    QSqlDatabase::removeDatabase(probe);
+    return source;
+}
+
+void dropKept()
+{
+    if (t_kept.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(t_kept, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(t_kept);
+    t_kept.clear();
+    t_keptFrom.clear();
+}
+
+class KeptReader
+{
+public:
+    static KeptReader& instance()
+    {
+        static KeptReader* reader = [] {
+            auto* r = new KeptReader;
+            // (ended while the program's objects are still there)
+            qAddPostRoutine([] { instance().quit(); });
+            return r;
+        }();
+        return *reader;
+    }
+    bool run(std::function<void()> job)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_quitting || m_job || m_busy)
+            return false;
+        if (!m_thread) {
+            m_thread.reset(QThread::create([this] { loop(); }));
+            m_thread->start();
+        }
+        m_job = std::move(job);
+        m_wake.wakeAll();
+        return true;
+    }
+
+private:
+    void loop()
+    {
+        t_keep = true;
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (!m_job && !m_quitting)
+                    m_wake.wait(&m_mutex);
+                if (!m_job)
+                    break;
+                job = std::move(m_job);
+                m_job = nullptr;
+                m_busy = true;
+            }
+            job();
+            QMutexLocker lock(&m_mutex);
+            m_busy = false;
+        }
+        dropKept();
+    }
+    void quit()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_quitting = true;
+            m_wake.wakeAll();
+        }
+        if (m_thread)
+            m_thread->wait();
+    }
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::function<void()> m_job;
+    bool m_busy = false;
+    bool m_quitting = false;
+    std::unique_ptr<QThread> m_thread;
+};
+}  // namespace
+
+bool RunOnKeptReader(std::function<void()> job) { return KeptReader::instance().run(std::move(job)); }
+
 bool ReadApartUsable()
 {
     return !InTransaction() && Connection().driverName() == QLatin1String("QSQLITE");
@@ -37,12 +143,18 @@ bool ReadApart(const QString& connection, const QString& sql, const SqlParams& p
     const QString name = QStringLiteral("corvane_apart_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
     bool ok = false;
     QString failure;
+    // the kept reader keeps its connection while it is cloned from the same
+    const QString from = t_keep ? cloneSource(connection) : QString();
+    if (t_keep && from != t_keptFrom)
+        dropKept();
     {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
-        if (!db.open()) {
+        const bool kept = t_keep && !t_kept.isEmpty();
+        QSqlDatabase db = kept ? QSqlDatabase::database(t_kept, false) : QSqlDatabase::cloneDatabase(connection, name);
+        if (!kept && !db.open()) {
             failure = db.lastError().text();
         } else {
-            RegisterPinyinCollation(db);
+            if (!kept)
+                RegisterPinyinCollation(db);
             const QVariant handle = db.driver()->handle();
             sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
                                   ? *static_cast<sqlite3* const*>(handle.constData())
@@ -66,10 +178,18 @@ bool ReadApart(const QString& connection, const QString& sql, const SqlParams& p
             }
             if (interrupt)
                 interrupt->attach(nullptr);
-            db.close();
+            if (t_keep && !kept) {
+                t_kept = name;
+                t_keptFrom = from;
+            } else if (!t_keep) {
+                db.close();
+            }
         }
     }
-    QSqlDatabase::removeDatabase(name);
+    if (!t_keep)
+        QSqlDatabase::removeDatabase(name);
+    else if (t_kept.isEmpty())
+        QSqlDatabase::removeDatabase(name);   // (did not open)
     if (error)
         *error = failure;
     return ok;

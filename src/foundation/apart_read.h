@@ -36,3 +36,11 @@ private:
 bool ReadApart(const QString& connection, const QString& sql, const SqlParams& params,
                const std::function<bool(QSqlQuery&)>& take, QString* error, TApartInterrupt* interrupt = nullptr);
 bool ReadApartUsable();
+
+// Runs `job` on the program's kept reader: a thread whose connection of its
+// own stays open between reads (a new connection reads the database's
+// schema first, some milliseconds), so that a list read there gives its
+// first rows as soon as the statement does. False, and `job` not run, when
+// the reader is busy with another read (the caller then reads on a thread
+// of its own). The reader ends with the program.
+bool RunOnKeptReader(std::function<void()> job);

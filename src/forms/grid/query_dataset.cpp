@@ -1036,22 +1036,23 @@ bool TQueryDataSet::startWholeRead(QSqlRecord* record)
     job->sql = m_sql;
     job->params = m_params;
     job->firstRows = size_t(m_firstBlock);
-    QThread* thread = QThread::create([job] { job->run(); });
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (m_wholeThread == thread)
-            m_wholeThread = nullptr;
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // on the kept reader (its connection open already), else on a thread of its own
+    QThread* thread = nullptr;
+    if (!RunOnKeptReader([job] { job->run(); })) {
+        thread = QThread::create([job] { job->run(); });
+        connect(thread, &QThread::finished, this, [this, thread] {
+            if (m_wholeThread == thread)
+                m_wholeThread = nullptr;
+        });
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    }
     {
         QMutexLocker lock(&job->mutex);
         while (!job->done && !(job->opened && job->rows.size() >= job->firstRows))
             job->more.wait(&job->mutex);
-        if (!job->opened) {
-            lock.unlock();
-            thread->wait();
+        if (!job->opened)
             return false;
-        }
         *record = job->record;
     }
     m_wholeThread = thread;
