@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QWaitCondition>
 #include <memory>
@@ -75,9 +76,14 @@ public:
         }();
         return *reader;
     }
-    bool run(std::function<void()> job)
+    bool run(std::function<void()> job, int waitMs)
     {
         QMutexLocker lock(&m_mutex);
+        // a read let go a moment ago ends at once: waited for
+        QDeadlineTimer deadline(waitMs);
+        while (!m_quitting && (m_job || m_busy))
+            if (!m_idle.wait(&m_mutex, deadline))
+                break;
         if (m_quitting || m_job || m_busy)
             return false;
         if (!m_thread) {
@@ -108,6 +114,7 @@ private:
             job();
             QMutexLocker lock(&m_mutex);
             m_busy = false;
+            m_idle.wakeAll();
         }
         dropKept();
     }
@@ -123,6 +130,7 @@ private:
     }
     QMutex m_mutex;
     QWaitCondition m_wake;
+    QWaitCondition m_idle;
     std::function<void()> m_job;
     bool m_busy = false;
     bool m_quitting = false;
@@ -130,7 +138,10 @@ private:
 };
 }  // namespace
 
-bool RunOnKeptReader(std::function<void()> job) { return KeptReader::instance().run(std::move(job)); }
+bool RunOnKeptReader(std::function<void()> job, int waitMs)
+{
+    return KeptReader::instance().run(std::move(job), waitMs);
+}
 
 bool ReadApartUsable()
 {

@@ -42,5 +42,5 @@ bool ReadApartUsable();
 // schema first, some milliseconds), so that a list read there gives its
 // first rows as soon as the statement does. False, and `job` not run, when
 // the reader is busy with another read (the caller then reads on a thread
-// of its own). The reader ends with the program.
-bool RunOnKeptReader(std::function<void()> job);
+// of its own) for longer than `waitMs`. The reader ends with the program.
+bool RunOnKeptReader(std::function<void()> job, int waitMs = 0);

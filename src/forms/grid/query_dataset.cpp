@@ -626,10 +626,9 @@ TQueryDataSet::~TQueryDataSet()
         stopKeySort();
         thread->wait();
     }
-    if (m_wholeThread) {
-        stopWholeRead();
+    stopWholeRead();
+    if (m_wholeThread)
         m_wholeThread->wait();
-    }
     const size_t rows = m_records.size();
     std::vector<THeldRow>().swap(m_records);
     m_dropped.clear();
@@ -1038,7 +1037,7 @@ bool TQueryDataSet::startWholeRead(QSqlRecord* record)
     job->firstRows = size_t(m_firstBlock);
     // on the kept reader (its connection open already), else on a thread of its own
     QThread* thread = nullptr;
-    if (!RunOnKeptReader([job] { job->run(); })) {
+    if (!RunOnKeptReader([job] { job->run(); }, 10)) {
         thread = QThread::create([job] { job->run(); });
         connect(thread, &QThread::finished, this, [this, thread] {
             if (m_wholeThread == thread)
