@@ -604,7 +604,8 @@ private Q_SLOTS:
     }
 
     // A list held whole (a statement of no key of its rows) is sorted on a
-    // thread of its own while the windows paint; 取消 keeps the order before.
+    // thread of its own while the windows paint, also when it is read again
+    // with its sort kept; 取消 keeps the order before (the statement's).
     void aListHeldWholeIsSortedApart_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -616,7 +617,7 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         TQueryDataSet ds;
         ds.SetSQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
-                                 "select distinct i as ID, 'p' || (i * 7919 % 6000) as Name from n"));
+                                 "select distinct i as Num, 'p' || (i * 7919 % 6000) as Name from n"));
         QVERIFY(ds.Open());
         ds.FetchAll();
         QCOMPARE(ds.rowCount(), 6000);
@@ -630,10 +631,18 @@ private Q_SLOTS:
         });
         if (cancel)
             press.start();
-        ds.SetSort(QStringLiteral("ID DESC"));
+        ds.SetSort(QStringLiteral("Num DESC"));
+        press.stop();
+        QCOMPARE(ds.Sort(), cancel ? QString() : QStringLiteral("Num DESC"));
+        if (cancel) {
+            ds.SetSort(QStringLiteral("Num DESC"));
+            press.start();
+        }
+        QVERIFY(ds.Requery());   // the sort kept, or stopped by 取消
         press.stop();
         TListProgress::SetShowDelay(500);
-        QCOMPARE(ds.Sort(), cancel ? QString() : QStringLiteral("ID DESC"));
+        QCOMPARE(ds.Sort(), cancel ? QString() : QStringLiteral("Num DESC"));
+        ds.FetchAll();   // (stopped: the rest read as the grid asks)
         QCOMPARE(ds.rowCount(), 6000);
         for (int row : {0, 1, 2999, 5999})
             QCOMPARE(ds.Value(row, 0).toLongLong(), cancel ? qlonglong(row + 1) : qlonglong(6000 - row));

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <deque>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -842,6 +843,7 @@ bool TQueryDataSet::execute()
         m_filterText.clear();
         m_termFields.clear();
     }
+    std::vector<SortKey> heldSort;
     if (m_active) {
         // the first rows arrive with the reset, so that the grid can stand on row 0
         m_inReset = true;
@@ -854,15 +856,19 @@ bool TQueryDataSet::execute()
             m_firstAt = 0;
             startKeySort(std::move(job));
         } else if (!m_sort.empty()) {
-            while (fetchRows(4096) > 0) {
-            }
-            rebuildView();
+            // rows held sorted: the first shown with the reset, the rest
+            // read and sorted once the list is open, with their progress
+            // (取消 leaves the list in the statement's order)
+            heldSort = std::exchange(m_sort, {});
+            fetchRows(m_firstBlock);
         } else {
             fetchRows(m_firstBlock);
         }
         m_inReset = false;
     }
     endResetModel();
+    if (!heldSort.empty())
+        SetSortKeys(heldSort);
     Q_EMIT opened();
     return m_active;
 }
