@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QThread>
+#include <memory>
 #include <QTableView>
 #include <QTextStream>
 #include <QXmlStreamWriter>
@@ -190,7 +192,19 @@ bool writeText(const ExportSource& src, TExportFormat format, const QString& fil
         }
         out << "</table>\n</body></html>\n";
     }
-    if (!file.commit()) {
+    // the file's last writes and its sync to the disk take long for a long
+    // list: done on a thread of its own while the progress turns (too late
+    // for 取消 then: the file is whole)
+    bool committed = false;
+    if (src.going) {
+        const std::unique_ptr<QThread> commit(QThread::create([&file, &committed] { committed = file.commit(); }));
+        commit->start();
+        while (!commit->wait(5))
+            src.going();
+    } else {
+        committed = file.commit();
+    }
+    if (!committed) {
         if (error)
             *error = file.errorString();
         return false;
