@@ -12,7 +12,7 @@
 
 namespace {
 int showDelayMs = 500;
-constexpr int TurnMs = 15;   // the event loop runs this often
+constexpr int TurnMs = 10;   // the event loop runs this often
 }  // namespace
 
 void TListProgress::SetShowDelay(int ms) { showDelayMs = std::max(0, ms); }

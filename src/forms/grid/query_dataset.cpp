@@ -153,7 +153,7 @@ int compareNumbers(const Decimal& x, const Decimal& y)
 int pieceRowsCapSet = -1;   // -1: as the environment says
 
 // A piece takes about this long, so that the window paints between pieces.
-constexpr double PieceTargetMs = 15.0;
+constexpr double PieceTargetMs = 10.0;
 constexpr int MaxPieceRows = 16384;
 // The column a list's statement gets for the rowid of the table it reads.
 const QLatin1String RowKeyName("corvane_rowkey");
@@ -1370,7 +1370,7 @@ void TQueryDataSet::PieceCost::add(int r, double t)
 // in pieces that grow until reading on is linear. While the pieces read
 // were all of one length, one slower than the target is followed by one
 // twice as long (to learn which it is), a faster one by one scaled to the
-// target. A piece grows at most four times, shrinks at most by half.
+// target. A piece grows at most twice, shrinks at most by half.
 int TQueryDataSet::pieceRows(int wanted) const
 {
     int rows = wanted;
@@ -1388,7 +1388,7 @@ int TQueryDataSet::pieceRows(int wanted) const
         } else {
             fit = c.lastRows * PieceTargetMs / std::max(c.lastMs, 0.001);
         }
-        fit = std::clamp(fit, 0.5 * c.lastRows, 4.0 * c.lastRows);
+        fit = std::clamp(fit, 0.5 * c.lastRows, 2.0 * c.lastRows);
         rows = std::min(rows, int(std::min(fit, double(MaxPieceRows))));
     }
     rows = std::clamp(rows, std::max(1, std::min(wanted, 16)), MaxPieceRows);
@@ -1600,7 +1600,7 @@ void TQueryDataSet::FetchAll()
     const int generation = m_generation;
     static bool painting = false;   // (a list read whole while the window paints)
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (painting || clock.elapsed() < 15 || InTransaction() || !QCoreApplication::instance())
+        if (painting || clock.elapsed() < PieceTargetMs || InTransaction() || !QCoreApplication::instance())
             continue;
         painting = true;
         const QPointer<TQueryDataSet> alive(this);
