@@ -164,8 +164,14 @@ bool ReadApart(const QString& connection, const QString& sql, const SqlParams& p
         if (!kept && !db.open()) {
             failure = db.lastError().text();
         } else {
-            if (!kept)
+            if (!kept) {
                 RegisterPinyinCollation(db);
+                // the kept reader's connection reads as the program's does,
+                // with a page cache of its size (a connection of one read
+                // would only fill it)
+                if (t_keep)
+                    QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-65536"));
+            }
             const QVariant handle = db.driver()->handle();
             sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
                                   ? *static_cast<sqlite3* const*>(handle.constData())
