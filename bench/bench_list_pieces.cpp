@@ -13,7 +13,7 @@
 //                     forward-only statement into rows of values; floor: into
 //                     rows of std::string cells, each the value's text in
 //                     UTF-8); its memory (rows_MB) and the longest pause of
-//                     the event loop while it reads
+//                     the event loop while it reads, the list shown in a grid
 //   approve_ticked    审核通过 of 20 ticked persons in the 人员信息管理 window over
 //                     the client's list (the step, the list shown again, the ticks dropped);
 //                     peak_over_open_MB is the peak resident memory above the open list
@@ -418,6 +418,12 @@ void BM_ReadToEnd(benchmark::State& state, Kind kind)
         ds->SetSQL(l.sql, l.params);
         if (!ds->Open())
             return state.SkipWithError("the list did not open");
+        // the list shown in a grid, painted as the rows come
+        auto grid = std::make_unique<TDataGrid>();
+        grid->SetDataSet(ds.get());
+        grid->resize(1280, 800);
+        grid->show();
+        QCoreApplication::processEvents();
         QElapsedTimer gap;
         gap.start();
         QTimer beat;
@@ -437,6 +443,7 @@ void BM_ReadToEnd(benchmark::State& state, Kind kind)
         rowsMB = residentMB() - before;
         if (ds->rowCount() != bareRead(l, -1, nullptr))
             return state.SkipWithError("not every row was read");
+        grid.reset();
         ds.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
