@@ -12,7 +12,6 @@
 
 namespace {
 int showDelayMs = 500;
-constexpr int TurnMs = 10;   // the event loop runs this often
 }  // namespace
 
 void TListProgress::SetShowDelay(int ms) { showDelayMs = std::max(0, ms); }
@@ -44,7 +43,7 @@ bool TListProgress::Going()
     if (m_canceled)
         return false;
     // (shown at once, it turns at once too)
-    if (!m_turns || (m_lastTurn.elapsed() < TurnMs && (m_step || showDelayMs > 0)))
+    if (!m_turns || (m_lastTurn.elapsed() < TQueryDataSet::TurnAfterMs(m_turnMs) && (m_step || showDelayMs > 0)))
         return true;
     if (!m_step) {
         // from the first turn on, the clerk's input reaches 取消 only
@@ -61,7 +60,10 @@ bool TListProgress::Going()
     }
     if (!m_dialog->isVisible() && m_started.elapsed() >= showDelayMs)
         m_dialog->show();
+    QElapsedTimer turn;
+    turn.start();
     m_step->LetEventsRun();
+    m_turnMs = double(turn.nsecsElapsed()) / 1e6;
     m_lastTurn.restart();
     if (m_dialog->wasCanceled())
         m_canceled = true;

@@ -40,6 +40,7 @@ private:
     bool m_canceled = false;
     QElapsedTimer m_started;
     QElapsedTimer m_lastTurn;
+    double m_turnMs = 0.0;   // what the last turn took
     std::unique_ptr<QProgressDialog> m_dialog;
     std::unique_ptr<TStepRun> m_step;
 };

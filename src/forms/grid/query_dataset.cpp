@@ -1599,12 +1599,16 @@ void TQueryDataSet::FetchAll()
     clock.start();
     const int generation = m_generation;
     static bool painting = false;   // (a list read whole while the window paints)
+    double turnMs = 0.0;            // what the last turn took (painting the grid)
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (painting || clock.elapsed() < PieceTargetMs || InTransaction() || !QCoreApplication::instance())
+        if (painting || clock.elapsed() < TurnAfterMs(turnMs) || InTransaction() || !QCoreApplication::instance())
             continue;
         painting = true;
         const QPointer<TQueryDataSet> alive(this);
+        QElapsedTimer turn;
+        turn.start();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        turnMs = double(turn.nsecsElapsed()) / 1e6;
         painting = false;
         if (!alive || generation != m_generation)
             return;   // the list was opened again meanwhile

@@ -170,6 +170,13 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // While a list is read on, the event loop turns (the windows paint)
+    // after this many milliseconds of reading, given what the last turn
+    // took: a turn that paints a wide grid comes less often, so that
+    // painting takes about a quarter of the time and a pause (the reading
+    // and the turn) stays under 50 ms.
+    static double TurnAfterMs(double lastTurnMs) { return std::clamp(3.0 * lastTurnMs, 10.0, 25.0); }
+
     static constexpr int FetchBlock = 256;
     // The rows read when the statement opens: a screen of them, so that the
     // first paint waits for no more (the view asks for more as it needs).
