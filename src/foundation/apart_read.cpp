@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QWaitCondition>
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 
@@ -31,6 +32,12 @@ void TApartInterrupt::attach(sqlite3* handle)
 }
 
 namespace {
+// Counts the program's connections made anew (a reconnect, another
+// database, a database restored): the kept reader's connection is not
+// used across one.
+std::atomic<int> g_connections{0};
+void connectionReset() { ++g_connections; }
+
 // On the kept reader's thread: the connection kept open between its reads.
 thread_local bool t_keep = false;
 thread_local QString t_kept;      // its name
@@ -44,7 +51,8 @@ QString cloneSource(const QString& connection)
     QString source;
     {
         const QSqlDatabase from = QSqlDatabase::cloneDatabase(connection, probe);
-        source = from.driverName() + QLatin1Char('|') + from.databaseName() + QLatin1Char('|') + from.connectOptions();
+        source = from.driverName() + QLatin1Char('|') + from.databaseName() + QLatin1Char('|') + from.connectOptions()
+                 + QLatin1Char('|') + QString::number(g_connections.load());
     }
     QSqlDatabase::removeDatabase(probe);
     return source;
@@ -145,6 +153,11 @@ bool RunOnKeptReader(std::function<void()> job, int waitMs)
 
 bool ReadApartUsable()
 {
+    static const bool watched = [] {
+        AddStatementCacheResetHook(&connectionReset);
+        return true;
+    }();
+    Q_UNUSED(watched);
     return !InTransaction() && Connection().driverName() == QLatin1String("QSQLITE");
 }
 

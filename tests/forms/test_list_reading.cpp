@@ -7,6 +7,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/list_progress.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/data_module.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -334,6 +336,41 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
         ds.Close();
         QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
+    }
+
+    // The connection a list of no key is read on is not used across a
+    // reconnect of the program's: another database put in its place (a
+    // restore) is what the list shows.
+    void aListOfNoKeyAfterAReconnectShowsTheDatabaseNow()
+    {
+        const QString sql = QStringLiteral("select distinct Grp from T_ReadDemo order by 1");
+        auto groups = [&sql] {
+            TQueryDataSet ds;
+            ds.SetSQL(sql);
+            ds.Open();
+            ds.FetchAll();
+            return ds.rowCount();
+        };
+        QCOMPARE(groups(), kRows / 5);
+        const QString file = Connection().databaseName();
+        const QString other = file + QStringLiteral(".other");
+        QVERIFY(ExecSQLCmd(QStringLiteral("vacuum into ?"), {other}));
+        {
+            QSqlDatabase restored = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
+            restored.setDatabaseName(other);
+            QVERIFY(restored.open());
+            QVERIFY(QSqlQuery(restored).exec(QStringLiteral("delete from T_ReadDemo where Grp>'b'")));
+            restored.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("restored"));
+        QSqlDatabase::removeDatabase(QLatin1String(kOther));
+        DM->Disconnect();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(file + suffix);
+        QVERIFY(QFile::rename(other, file));
+        QString err;
+        QVERIFY2(DM->Connect(db->connectionString(), 10, &err), qPrintable(err));
+        QCOMPARE(groups(), 2);
     }
 
     // A search condition around a list's statement keeps the statement's
