@@ -47,6 +47,19 @@ QList<qlonglong> listedIds(TQueryDataSet& ds)
     return ids;
 }
 
+// The rows of the statement read to its end first and then sorted: the
+// order the grid gives rows it holds. Empty when it does not open.
+QList<qlonglong> sortedWhole(const QString& sql, const SqlParams& params, const QString& sort)
+{
+    TQueryDataSet whole;
+    whole.SetSQL(sql, params);
+    if (!whole.Open())
+        return {};
+    whole.FetchAll();
+    whole.SetSort(sort);
+    return listedIds(whole);
+}
+
 }  // namespace
 
 class TestListReading : public QObject
@@ -498,12 +511,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("update T_ReadDemo set Name=case ID % 4 when 0 then '上海' || ID when 1 then '北京' || ID "
                                           "when 2 then '杭州' || ID else Name end where ID % 3 = 0")));
         const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo order by Grp desc");
-        TQueryDataSet whole;   // read to its end first: sorted as the grid sorts rows held
-        whole.SetSQL(sql);
-        QVERIFY(whole.Open());
-        whole.FetchAll();
-        whole.SetSort(sort);
-        const QList<qlonglong> expected = listedIds(whole);
+        const QList<qlonglong> expected = sortedWhole(sql, {}, sort);
         QCOMPARE(expected.size(), kRows);
 
         TQueryDataSet ds;
@@ -586,12 +594,8 @@ private Q_SLOTS:
     void aNewStatementOfTheSameColumnsKeepsTheSort()
     {
         const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo where ID<=? order by ID");
-        TQueryDataSet whole;
-        whole.SetSQL(sql, {500});
-        QVERIFY(whole.Open());
-        whole.FetchAll();
-        whole.SetSort(QStringLiteral("Name DESC"));
-        const QList<qlonglong> expected = listedIds(whole);
+        const QList<qlonglong> expected = sortedWhole(sql, {500}, QStringLiteral("Name DESC"));
+        QCOMPARE(expected.size(), 500);
 
         TQueryDataSet ds;
         ds.SetSQL(sql, {400});
@@ -621,12 +625,7 @@ private Q_SLOTS:
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("create temp table T_TempDemo as select ID, Grp, Name from T_ReadDemo")));
         const QString sql = QStringLiteral("select ID, Grp, Name from T_TempDemo order by ID");
-        TQueryDataSet whole;
-        whole.SetSQL(sql);
-        QVERIFY(whole.Open());
-        whole.FetchAll();
-        whole.SetSort(QStringLiteral("Name ASC"));
-        const QList<qlonglong> expected = listedIds(whole);
+        const QList<qlonglong> expected = sortedWhole(sql, {}, QStringLiteral("Name ASC"));
         QCOMPARE(expected.size(), kRows);
 
         TQueryDataSet ds;
