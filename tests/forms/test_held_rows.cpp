@@ -18,11 +18,12 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>();
         QVERIFY(ExecSQLCmd(QStringLiteral("create table T_Kinds (ID integer primary key, Amount numeric(14,2), Qty integer, "
-                                          "Born date, Stamp timestamp, Name varchar(40), Flag char(1), Rate float, Note text)")));
+                                          "Born date, Stamp timestamp, Name varchar(40), Flag char(1), Rate float, Note text, Data bytea)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Kinds values (1, 1234.56, 7, '2024-02-29', '2024-03-01 08:30:00', "
-                                          "'张三', '1', 0.125, 'a longer text with 中文 and ''quotes''')")));
+                                          "'张三', '1', 0.125, 'a longer text with 中文 and ''quotes''', null)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Kinds values (2, -0.01, -2147483647, '1900-01-01', '2099-12-31 23:59:59', "
-                                          "'', '0', -1.5e10, '')")));
+                                          "'', '0', -1.5e10, '', null)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update T_Kinds set Data=? where ID=1"), SqlParams{QByteArray("\0\xff ab", 5)}));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Kinds (ID) values (3)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Kinds (ID, Amount, Qty) values (4, 99999999999.99, 0)")));
     }

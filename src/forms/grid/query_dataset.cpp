@@ -24,6 +24,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -31,8 +32,10 @@
 #include <cstring>
 #include <utility>
 #include <deque>
+#include <unordered_map>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sqlite3.h>
 #endif
 
 namespace {
@@ -529,12 +532,156 @@ THeldRow::THeldRow(const QList<QVariant>& values)
         appendValue(cells, v);
     }
     offsets.push_back(quint32(cells.size()));
-    const size_t head = sizeof(quint32) * (n + 2);
-    m_data = std::make_unique_for_overwrite<char[]>(head + size_t(cells.size()));
-    std::memcpy(m_data.get(), &n, sizeof n);
-    std::memcpy(m_data.get() + sizeof n, offsets.data(), sizeof(quint32) * (n + 1));
-    std::memcpy(m_data.get() + head, cells.constData(), size_t(cells.size()));
+    pack(n, offsets.data(), cells.constData(), size_t(cells.size()));
 }
+
+void THeldRow::pack(quint32 count, const quint32* offsets, const char* cells, size_t cellBytes)
+{
+    const size_t head = sizeof(quint32) * (count + 2);
+    m_data = std::make_unique_for_overwrite<char[]>(head + cellBytes);
+    std::memcpy(m_data.get(), &count, sizeof count);
+    std::memcpy(m_data.get() + sizeof count, offsets, sizeof(quint32) * (count + 1));
+    if (cellBytes > 0)
+        std::memcpy(m_data.get() + head, cells, cellBytes);
+}
+
+// The values straight from the engine, as the driver makes them: an
+// integer a 64-bit number, a float a double, text as text, a blob as bytes,
+// a null as a null text. The text is the engine's own UTF-8: nothing is
+// made a cell on the way.
+THeldRow THeldRow::FromStatement(sqlite3_stmt* statement, int columns)
+{
+    thread_local std::string cells;
+    thread_local std::vector<quint32> offsets;
+    cells.clear();
+    offsets.clear();
+    auto raw = [](const void* p, size_t n) { cells.append(static_cast<const char*>(p), n); };
+    for (int i = 0; i < columns; ++i) {
+        offsets.push_back(quint32(cells.size()));
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_NULL: {
+            cells.push_back(char(HeldNull));
+            const qint32 id = QMetaType::QString;
+            raw(&id, sizeof id);
+            break;
+        }
+        case SQLITE_INTEGER: {
+            cells.push_back(char(HeldLong));
+            const qint64 x = sqlite3_column_int64(statement, i);
+            raw(&x, sizeof x);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            cells.push_back(char(HeldDouble));
+            const double x = sqlite3_column_double(statement, i);
+            raw(&x, sizeof x);
+            break;
+        }
+        case SQLITE_BLOB: {
+            cells.push_back(char(HeldBytes));
+            const void* p = sqlite3_column_blob(statement, i);
+            raw(p, size_t(sqlite3_column_bytes(statement, i)));
+            break;
+        }
+        default: {
+            cells.push_back(char(HeldText));
+            const unsigned char* p = sqlite3_column_text(statement, i);
+            raw(p, size_t(sqlite3_column_bytes(statement, i)));
+            break;
+        }
+        }
+    }
+    offsets.push_back(quint32(cells.size()));
+    THeldRow row;
+    row.pack(quint32(columns), offsets.data(), cells.data(), cells.size());
+    return row;
+}
+
+namespace {
+// Steps the rows of a query run forward-only. On SQLite the driver gives
+// the first row (it stepped it when the statement ran) and the rest are
+// stepped on the engine's statement itself, each packed straight from it,
+// no value made on the way; the query's finish() ends the statement as
+// before. A query that keeps its rows, or of another engine, gives every
+// row through the driver.
+class TRowStepper
+{
+public:
+    explicit TRowStepper(QSqlQuery& query) : m_query(query)
+    {
+        const QSqlResult* result = query.result();
+        const QVariant handle = result ? result->handle() : QVariant();
+        const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
+        if (query.isForwardOnly() && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
+            && (precision == QSql::HighPrecision || precision == QSql::LowPrecisionDouble))
+            m_stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    }
+    bool next()
+    {
+        if (m_ended)
+            return false;
+        if (m_started && m_stmt) {
+            m_onEngine = true;
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_ROW)
+                return true;
+            m_ended = true;
+            if (rc != SQLITE_DONE)
+                m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+            return false;
+        }
+        m_started = true;
+        if (!m_query.next()) {
+            m_ended = true;
+            if (m_query.lastError().isValid())
+                m_error = m_query.lastError().text();
+            return false;
+        }
+        if (m_stmt && !sqlite3_stmt_busy(m_stmt))
+            m_stmt = nullptr;   // (the driver holds no row of it: its own from here on)
+        return true;
+    }
+    QVariant value(int i) const
+    {
+        if (!m_onEngine)
+            return m_query.value(i);
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
+        case SQLITE_BLOB: {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+            return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, i)));
+        }
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)));
+        }
+        }
+    }
+    // the row's first `columns` values, held
+    THeldRow held(int columns) const
+    {
+        if (m_onEngine)
+            return THeldRow::FromStatement(m_stmt, columns);
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(m_query.value(i));
+        return THeldRow(row);
+    }
+    // a failure of the read (empty at its end)
+    const QString& error() const { return m_error; }
+
+private:
+    QSqlQuery& m_query;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_started = false;
+    bool m_onEngine = false;   // the row stood on is the engine's
+    bool m_ended = false;
+    QString m_error;
+};
+}  // namespace
 
 int THeldRow::size() const { return m_data ? int(readRaw<quint32>(m_data.get())) : 0; }
 
@@ -702,6 +849,8 @@ void TQueryDataSet::dropLater()
 {
     m_firstRows.clear();
     m_firstAt = 0;
+    m_firstHeld.clear();
+    m_firstHeldAt = 0;
     if (m_query)
         m_query->finish();
     if (!m_query && m_records.empty())
@@ -775,7 +924,8 @@ bool TQueryDataSet::execute()
     stopKeySort();   // (the old rows are let go before the new are read)
     stopWholeRead();
     dropLater();
-    m_query = std::make_unique<QSqlQuery>();
+    // (on the program's connection: a query of none cannot be made forward-only)
+    m_query = std::make_unique<QSqlQuery>(Connection());
     // a list searched again reopens its cursor in place (one round trip)
     std::unique_ptr<ListCursor> cursor = std::move(m_cursor ? m_cursor : m_parked);
     m_parked.reset();
@@ -852,8 +1002,8 @@ bool TQueryDataSet::execute()
             job = readSortKeys();
         if (job) {
             // the first piece gives way to the rows in the sorted order
-            m_firstRows.clear();
-            m_firstAt = 0;
+            m_firstHeld.clear();
+            m_firstHeldAt = 0;
             startKeySort(std::move(job));
         } else if (!m_sort.empty()) {
             // rows held sorted: the first shown with the reset, the rest
@@ -988,21 +1138,17 @@ struct TQueryDataSet::WholeRead {
         const int n = q.record().count();
         std::vector<THeldRow> batch;
         size_t handed = 0;
-        QList<QVariant> row;
-        while (!stop.load(std::memory_order_relaxed) && q.next()) {
-            row.clear();
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(q.value(i));
-            batch.emplace_back(row);
+        TRowStepper read(q);
+        while (!stop.load(std::memory_order_relaxed) && read.next()) {
+            batch.push_back(read.held(n));
             // the first screen at once, then in batches
             if (batch.size() >= (handed < firstRows ? firstRows : size_t(512))) {
                 handed += batch.size();
                 hand(&batch);
             }
         }
-        const bool whole = !q.lastError().isValid() && !stop.load(std::memory_order_relaxed);
-        finish(&batch, q.lastError().isValid() ? q.lastError().text() : QString());
+        const bool whole = read.error().isEmpty() && !stop.load(std::memory_order_relaxed);
+        finish(&batch, read.error());
         return whole;
     }
     void hand(std::vector<THeldRow>* batch)
@@ -1113,8 +1259,8 @@ void TQueryDataSet::stopWholeRead()
 bool TQueryDataSet::readWhole(QSqlRecord* record)
 {
     m_pieceMode = PieceMode::Whole;
-    m_firstRows.clear();
-    m_firstAt = 0;
+    m_firstHeld.clear();
+    m_firstHeldAt = 0;
     if (startWholeRead(record))
         return true;
     if (!OpenQuery(*m_query, m_sql, m_params))
@@ -1122,14 +1268,12 @@ bool TQueryDataSet::readWhole(QSqlRecord* record)
     *record = m_query->record();
     m_outerNames.clear();
     m_columns = record->count();
-    while (m_query->next()) {
-        QList<QVariant> row;
-        row.reserve(m_columns);
-        for (int i = 0; i < m_columns; ++i)
-            row.append(m_query->value(i));
-        m_firstRows.push_back(std::move(row));
-    }
+    TRowStepper rows(*m_query);
+    while (rows.next())
+        m_firstHeld.push_back(rows.held(m_columns));
     m_query->finish();
+    if (!rows.error().isEmpty())   // told; the list shows the rows read
+        MsgBox(rows.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     m_piecesEnd = true;
     return true;
 }
@@ -1210,15 +1354,15 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
         m_piecesEnd = false;
         m_stmtRows = 0;
         m_cost = {};
-        std::vector<QList<QVariant>> first;
+        std::vector<THeldRow> first;
         // the rows of the opened statement: taken as the first piece
         const PieceRead read = readPiece(firstRows, &first);
         if (read == PieceRead::KeyRepeated)
             continue;   // the column tells the rows apart no better
         if (read == PieceRead::Failed)
             return true;   // told; the list stays open with what it has
-        m_firstRows = std::move(first);
-        m_firstAt = 0;
+        m_firstHeld = std::move(first);
+        m_firstHeldAt = 0;
         return true;
     }
     m_orderTerms.clear();
@@ -1229,20 +1373,20 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
 // end, and finishes its statements. Failed on a failure (told);
 // KeyRepeated when two rows come with the same order and key (the key is
 // no key of the list's rows), nothing taken.
-TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
+TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow>* out)
 {
     if (m_piecesEnd)
         return PieceRead::Read;
     QElapsedTimer clock;
     clock.start();
     const int width = m_termsAt + int(m_orderTerms.size());
-    auto sameTerms = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
-        for (int k = 0; k < int(m_orderTerms.size()); ++k)
-            if (!sameValue(a.at(m_termsAt + k), b.at(k)))
+    auto sameTerms = [](const QList<QVariant>& a, const QList<QVariant>& b) {
+        for (qsizetype k = 0; k < a.size(); ++k)
+            if (!sameValue(a.at(k), b.at(k)))
                 return false;
         return true;
     };
-    std::vector<QList<QVariant>> got;
+    std::vector<THeldRow> got;
     QList<QVariant> last = m_boundary;   // the order's values of the last row taken
     bool ok = true, full = false, repeated = false;
     QString error;
@@ -1261,25 +1405,27 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<QList<QV
                 for (int i = 0; i < params.size(); ++i)
                     m_query->bindValue(i, params.at(i));
                 ok = m_query->exec();
+                if (!ok)
+                    error = m_query->lastError().text();
             } else {
-                QString err;
-                ok = OpenQuery(*m_query, sql, params, &err, true);
+                ok = OpenQuery(*m_query, sql, params, &error, true);
                 m_pieceText = sql;
             }
         }
         int stepped = 0;
         bool again = false;   // the last row read came again
-        while (ok && m_query->next()) {
-            QList<QVariant> row;
-            row.reserve(width);
-            for (int i = 0; i < width; ++i)
-                row.append(m_query->value(i));
+        TRowStepper rowsRead(*m_query);
+        while (ok && rowsRead.next()) {
+            QList<QVariant> terms;   // the order's values, the key last
+            terms.reserve(width - m_termsAt);
+            for (int i = m_termsAt; i < width; ++i)
+                terms.append(rowsRead.value(i));
             ++stepped;
-            if (row.at(width - 1).isNull()) {
+            if (terms.back().isNull()) {
                 repeated = true;   // a row with no key
                 break;
             }
-            if (!last.isEmpty() && sameTerms(row, last)) {
+            if (!last.isEmpty() && sameTerms(terms, last)) {
                 // the last row read (matched by its order and key), or
                 // another with the same: the key tells no rows apart
                 if (fromKey && !again && got.empty()) {
@@ -1289,20 +1435,19 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<QList<QV
                 repeated = true;
                 break;
             }
-            last = row.mid(m_termsAt);
-            got.push_back(std::move(row));
+            last = std::move(terms);
+            // (the key and the order's values stay out of the list)
+            got.push_back(rowsRead.held(m_columns));
         }
-        if (ok && m_query->lastError().isValid()) {
+        if (ok && !rowsRead.error().isEmpty()) {
             ok = false;
-            error = m_query->lastError().text();
+            error = rowsRead.error();
         }
         m_query->finish();
         read += stepped;
         // a level that gave its limit may have more; one that gave less has none
         full = int(got.size()) >= rows;
     }
-    if (!ok && error.isEmpty())
-        error = m_query->lastError().text();
     m_query->finish();
     if (!ok) {
         m_piecesEnd = true;
@@ -1313,21 +1458,19 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<QList<QV
         return PieceRead::KeyRepeated;
     m_piecesEnd = !full;
     if (!got.empty())
-        m_boundary = got.back().mid(m_termsAt);
+        m_boundary = last;
     m_stmtRows += qint64(got.size());
     if (read >= 16) {
         m_cost.add(read, double(clock.nsecsElapsed()) / 1e6);
     }
-    for (auto& r : got) {
-        r.resize(m_columns);   // the key and the order's values stay out of the list
+    for (auto& r : got)
         out->push_back(std::move(r));
-    }
     return PieceRead::Read;
 }
 
 // The rest of a list whose key proved no key of its rows: the statement is
 // read whole once, the rows listed already passed by their number.
-bool TQueryDataSet::readRestWhole(std::vector<QList<QVariant>>* out)
+bool TQueryDataSet::readRestWhole(std::vector<THeldRow>* out)
 {
     m_pieceMode = PieceMode::Whole;
     m_piecesEnd = true;
@@ -1337,17 +1480,16 @@ bool TQueryDataSet::readRestWhole(std::vector<QList<QVariant>>* out)
         return false;
     }
     qint64 passed = 0;
-    while (m_query->next()) {
+    TRowStepper rows(*m_query);
+    while (rows.next()) {
         if (passed++ < m_stmtRows)
             continue;
-        QList<QVariant> row;
-        row.reserve(m_columns);
-        for (int i = 0; i < m_columns; ++i)
-            row.append(m_query->value(i));
-        out->push_back(std::move(row));
+        out->push_back(rows.held(m_columns));
     }
     m_query->finish();
-    return true;
+    if (!rows.error().isEmpty())   // a failed read is not the end of the list
+        MsgBox(rows.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    return rows.error().isEmpty();
 }
 
 void TQueryDataSet::PieceCost::add(int r, double t)
@@ -1405,29 +1547,29 @@ int TQueryDataSet::fetchRows(int wanted)
     const bool inOrder = m_sort.empty() || m_keySorted;
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
-    std::vector<THeldRow> held;   // rows read apart, held already
+    std::vector<THeldRow> held;   // rows read on SQLite, held already
     const int n = int(m_fields.size());
     if (m_keySorted) {
         waitKeySort();
-        readByKeys(wanted, &block);
+        readByKeys(wanted, &held);
         if (m_sortedAt >= m_sortedKeys.size())
             m_atEnd = true;
     } else if (m_pieceMode != PieceMode::None) {
-        while (m_firstAt < m_firstRows.size() && int(block.size()) < wanted)
-            block.push_back(std::move(m_firstRows[m_firstAt++]));
-        if (m_firstAt >= m_firstRows.size()) {
-            m_firstRows.clear();
-            m_firstAt = 0;
+        while (m_firstHeldAt < m_firstHeld.size() && int(held.size()) < wanted)
+            held.push_back(std::move(m_firstHeld[m_firstHeldAt++]));
+        if (m_firstHeldAt >= m_firstHeld.size()) {
+            m_firstHeld.clear();
+            m_firstHeldAt = 0;
         }
-        while (int(block.size()) < wanted && !m_piecesEnd) {
-            const PieceRead read = readPiece(pieceRows(wanted - int(block.size())), &block);
+        while (int(held.size()) < wanted && !m_piecesEnd) {
+            const PieceRead read = readPiece(pieceRows(wanted - int(held.size())), &held);
             if (read == PieceRead::KeyRepeated)
-                readRestWhole(&block);
+                readRestWhole(&held);
             if (read != PieceRead::Read)
                 break;
         }
-        takeWhole(wanted - int(block.size()), &held);
-        if (m_firstRows.empty() && m_piecesEnd && !m_wholeRead)
+        takeWhole(wanted - int(held.size()), &held);
+        if (m_firstHeld.empty() && m_piecesEnd && !m_wholeRead)
             m_atEnd = true;
     }
     if (m_cursor && m_blockSize > 0 && m_blockRows >= m_blockSize) {
@@ -1690,7 +1832,7 @@ QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringLi
                 marks << QStringLiteral("?");
             }
         }
-        QSqlQuery q;
+        QSqlQuery q(Connection());   // (a query of no connection stays one that keeps its rows)
         q.setForwardOnly(true);
         QString err;
         const QString compared = sqlite ? column : QStringLiteral("cast(%1 as varchar(200))").arg(column);
@@ -1886,7 +2028,7 @@ bool TQueryDataSet::readKeysHere(const std::shared_ptr<KeySort>& job, const QStr
 {
     job->keys.clear();
     job->values.clear();
-    QSqlQuery q;
+    QSqlQuery q(Connection());
     q.setForwardOnly(true);
     QString err;
     if (!OpenQuery(q, sql, m_params, &err, quiet))
@@ -1978,7 +2120,7 @@ void TQueryDataSet::stopKeySort()
 }
 
 // The rows of the next keys in the sorted order, a piece a statement.
-void TQueryDataSet::readByKeys(int wanted, std::vector<QList<QVariant>>* out)
+void TQueryDataSet::readByKeys(int wanted, std::vector<THeldRow>* out)
 {
     constexpr int MostKeys = 500;   // bound values a statement
     const QString key = m_orderTerms.back().expression;
@@ -2002,20 +2144,21 @@ void TQueryDataSet::readByKeys(int wanted, std::vector<QList<QVariant>>* out)
             MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
             return;
         }
-        QHash<QString, QList<QVariant>> rows;
+        std::unordered_map<QString, THeldRow> rows;
         const int width = m_query->record().count();
-        while (m_query->next()) {
-            QList<QVariant> row;
-            row.reserve(m_columns);
-            for (int i = 0; i < m_columns; ++i)
-                row.append(m_query->value(i));
-            rows.insert(VariantToText(m_query->value(width - 1)), std::move(row));
-        }
+        TRowStepper read(*m_query);
+        while (read.next())
+            rows.insert_or_assign(VariantToText(read.value(width - 1)), read.held(m_columns));
         m_query->finish();
+        if (!read.error().isEmpty()) {
+            m_sortedAt = m_sortedKeys.size();
+            MsgBox(read.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             auto it = rows.find(VariantToText(m_sortedKeys[m_sortedAt + size_t(i)]));
             if (it != rows.end())
-                out->push_back(std::move(*it));   // (a row deleted meanwhile is left out)
+                out->push_back(std::move(it->second));   // (a row deleted meanwhile is left out)
         }
         m_sortedAt += size_t(count);
         if (count >= 16)
@@ -2063,7 +2206,7 @@ void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
             stopKeySort();
             // the rows shown are let go before the sorted are read
             dropLater();
-            m_query = std::make_unique<QSqlQuery>();
+            m_query = std::make_unique<QSqlQuery>(Connection());
             m_query->setForwardOnly(true);
             m_pieceText.clear();
             m_pass.clear();

@@ -12,6 +12,7 @@ class QSqlQuery;
 class QSqlRecord;
 class QThread;
 class ListCursor;
+struct sqlite3_stmt;
 
 // One condition of a dataset filter, as the filter dialog writes it:
 // [joiner] field operator 'value'. The operator is " Like ", "<>", ">=",
@@ -34,6 +35,9 @@ class THeldRow
 public:
     THeldRow() = default;
     explicit THeldRow(const QList<QVariant>& values);
+    // The first `columns` values of the row a SQLite statement stands on,
+    // each as the driver gives it to a query of double precision.
+    static THeldRow FromStatement(sqlite3_stmt* statement, int columns);
     THeldRow(THeldRow&&) noexcept = default;
     THeldRow& operator=(THeldRow&&) noexcept = default;
     int size() const;
@@ -44,6 +48,7 @@ public:
     size_t bytes() const;   // the buffer's size
 
 private:
+    void pack(quint32 count, const quint32* offsets, const char* cells, size_t cellBytes);
     std::unique_ptr<char[]> m_data;
 };
 
@@ -213,7 +218,7 @@ private:
     void applyKeySort();
     void stopKeySort();
     bool canSortByKeys(const std::vector<SortKey>& sort) const;
-    void readByKeys(int wanted, std::vector<QList<QVariant>>* out);
+    void readByKeys(int wanted, std::vector<THeldRow>* out);
     bool m_keySorted = false;          // the rows are read by m_sortedKeys
     std::shared_ptr<KeySort> m_keySort;
     QThread* m_sortThread = nullptr;   // the sort running
@@ -240,8 +245,8 @@ private:
     void stopWholeRead();
     std::shared_ptr<WholeRead> m_wholeRead;
     QThread* m_wholeThread = nullptr;
-    PieceRead readPiece(int rows, std::vector<QList<QVariant>>* out);
-    bool readRestWhole(std::vector<QList<QVariant>>* out);
+    PieceRead readPiece(int rows, std::vector<THeldRow>* out);
+    bool readRestWhole(std::vector<THeldRow>* out);
     std::vector<PieceLevel> pieceLevels() const;
     QString pieceSql(const PieceLevel* level, SqlParams* params) const;
     int pieceRows(int wanted) const;
@@ -290,6 +295,9 @@ private:
     // the cursor's first block, read with its declaration
     std::vector<QList<QVariant>> m_firstRows;
     size_t m_firstAt = 0;
+    // SQLite: the first piece, read with the list's opening (or the list read whole)
+    std::vector<THeldRow> m_firstHeld;
+    size_t m_firstHeldAt = 0;
     int m_firstBlock = FirstBlock;   // the last statement's cursor, until the next Open
     int m_blockRows = 0;   // rows read from the current block
     int m_blockSize = 0;   // rows asked for with it
