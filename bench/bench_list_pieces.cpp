@@ -17,21 +17,33 @@
 //   approve_ticked    审核通过 of 20 ticked persons in the 人员信息管理 window over
 //                     the client's list (the step, the list shown again, the ticks dropped);
 //                     peak_over_open_MB is the peak resident memory above the open list
-// The persons list sorted, in the 人员信息管理 window (shown at 1280x800, the
-// client clicked, then the 姓名 header clicked), each timed by the wall clock
-// of the step; a 5 ms timer watches the event loop meanwhile:
+// The persons list in the 人员信息管理 window (shown at 1280x800, the client
+// clicked) and the wage rows in a grid of their own (1280x800), sorted by
+// the 姓名 header or filtered by the grid's own filter, each timed by the
+// wall clock of the step; a 5 ms timer watches the event loop meanwhile:
 // longest_pause_ms is the longest gap between its ticks (also the turns the
 // program takes itself while it reads, which let no input through),
-// input_held_ms the longest gap between the turns that answer input:
+// input_held_ms the longest gap between the turns that answer input
+// (person/... and wage/...):
 //   sort_header            the header click until the first sorted screen is
 //                          painted (the sort waited for with the event loop
 //                          running); answered_meanwhile: a click made with the
 //                          header click was answered before that screen
 //                          (click_answered_ms: when)
-//   sorted_read_to_end     then FetchAll to the end: rows_MB, the pauses; beside
-//                          it sort_ms (the header sort above), floor_ms (the
-//                          unsorted floor, read in the same process) and
-//                          limit_ms = 2 × floor_ms + sort_ms, of_limit the ratio
+//   sorted_read_to_end     then FetchAll to the end, the grid painted: rows_MB,
+//                          the pauses; beside it sort_ms (the header sort
+//                          above), floor_ms (the unsorted floor, read in the
+//                          same process) and limit_ms = 2 × floor_ms + sort_ms,
+//                          of_limit the ratio
+//   filter_read_to_end     the open list filtered in 万能过滤 (a number column
+//                          小于 a value that keeps half the rows: the persons'
+//                          A01Basic < 3125, the wage rows' FactWage < 1050), from
+//                          its 确定 to the end read by FetchAll with the grid
+//                          painted: shown_ms (the first filtered screen
+//                          painted), rows_shown, rows_MB, the pauses; floor_ms
+//                          (every row of the statement: the filter looks at
+//                          each), limit_ms = 2 × floor_ms, of_limit the ratio
+// The persons list only, in its window:
 //   approve_ticked_sorted  approve_ticked on the sorted list (the sort waited
 //                          for first), until the list is painted again;
 //                          sort_kept: still sorted after it
@@ -57,6 +69,7 @@
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_list.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_dialogs.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/data_module.h"
@@ -68,6 +81,7 @@
 #include "shell/schema_registry.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -402,6 +416,17 @@ void BM_OpenThenWrite(benchmark::State& state, Kind kind)
     DM->Disconnect();
 }
 
+// A grid over the dataset, shown at 1280x800 and painted.
+std::unique_ptr<TDataGrid> gridOver(TQueryDataSet* ds)
+{
+    auto grid = std::make_unique<TDataGrid>();
+    grid->SetDataSet(ds);
+    grid->resize(1280, 800);
+    grid->show();
+    QCoreApplication::processEvents();
+    return grid;
+}
+
 // Reading to the end; the memory of the rows and the longest pause of the
 // event loop meanwhile.
 void BM_ReadToEnd(benchmark::State& state, Kind kind)
@@ -419,11 +444,7 @@ void BM_ReadToEnd(benchmark::State& state, Kind kind)
         if (!ds->Open())
             return state.SkipWithError("the list did not open");
         // the list shown in a grid, painted as the rows come
-        auto grid = std::make_unique<TDataGrid>();
-        grid->SetDataSet(ds.get());
-        grid->resize(1280, 800);
-        grid->show();
-        QCoreApplication::processEvents();
+        auto grid = gridOver(ds.get());
         QElapsedTimer gap;
         gap.start();
         QTimer beat;
@@ -688,40 +709,79 @@ bool showClient(TfrmPerson* w, const QString& unitId)
     return listsClient(w, unitId);
 }
 
-// The persons grid's header clicked on 姓名 (ascending), as the header's
-// click sorts the grid's view.
-void sortByName(TfrmPerson* w)
+// A list as the clerk has it on the screen (1280x800): the persons in the
+// 人员信息管理 window (the client clicked, its persons listed unsorted),
+// another list in a grid of its own over its dataset.
+class ShownList
 {
-    w->cxGrid->SortByColumn(w->cxGrid->ColumnByField(QStringLiteral("PrsName")), true);
+public:
+    ~ShownList() { close(); }
+    // False when the list shows no rows.
+    bool open(Kind kind)
+    {
+        if (kind == Kind::Person) {
+            m_window = personWindow();
+            return showClient(m_window.get(), kUnit);
+        }
+        const List l = listOf(kind);
+        m_ds = std::make_unique<TQueryDataSet>();
+        m_ds->SetSQL(l.sql, l.params);
+        if (!m_ds->Open())
+            return false;
+        m_grid = gridOver(m_ds.get());
+        return m_ds->rowCount() > 0;
+    }
+    TDataGrid* grid() const { return m_window ? m_window->cxGrid : m_grid.get(); }
+    TQueryDataSet* dataSet() const { return grid()->DataSet(); }
+    // The window (or grid) closed and the event loop run.
+    void close()
+    {
+        m_window.reset();
+        m_grid.reset();
+        m_ds.reset();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::unique_ptr<TfrmPerson> m_window;
+    std::unique_ptr<TQueryDataSet> m_ds;
+    std::unique_ptr<TDataGrid> m_grid;
+};
+
+// The grid's header clicked on 姓名 (ascending), as the header's click sorts
+// the grid's view.
+void sortByName(TDataGrid* grid)
+{
+    grid->SortByColumn(grid->ColumnByField(QStringLiteral("PrsName")), true);
 }
 
-bool sortedByName(TfrmPerson* w)
+bool sortedByName(const TQueryDataSet* ds)
 {
-    return w->ADOQuery->Sort().startsWith(QLatin1String("PrsName"), Qt::CaseInsensitive);
+    return ds->Sort().startsWith(QLatin1String("PrsName"), Qt::CaseInsensitive);
 }
 
 // The grid painted now (as the next paint event would paint it).
-void paint(TfrmPerson* w)
+void paint(TDataGrid* grid)
 {
-    w->cxGrid->View()->viewport()->repaint();
+    grid->View()->viewport()->repaint();
 }
 
-// The persons grid sorted by a header click and waited for; the time from
-// the click until the first sorted screen is painted.
+// The grid sorted by a header click and waited for; the time from the
+// click until the first sorted screen is painted.
 struct SortTimes {
     double shownMs = -1.0;     // the first sorted screen painted
     double answeredMs = -1.0;  // a click posted with the header click answered (-1: never)
     double longest = 0.0, held = 0.0;
 };
-bool sortWatched(TfrmPerson* w, SortTimes* out)
+bool sortWatched(TDataGrid* grid, SortTimes* out)
 {
     LoopWatch watch;
     watch.start();
     watch.postClick();
-    watch.call([&] { sortByName(w); });
-    if (!waitSorted(w->ADOQuery) || !sortedByName(w))
+    watch.call([&] { sortByName(grid); });
+    if (!waitSorted(grid->DataSet()) || !sortedByName(grid->DataSet()))
         return false;
-    watch.call([&] { paint(w); });
+    watch.call([&] { paint(grid); });
     out->shownMs = watch.now();
     QCoreApplication::processEvents();   // (a click still waiting is answered now)
     watch.stop();
@@ -734,21 +794,19 @@ bool sortWatched(TfrmPerson* w, SortTimes* out)
 // The header sort of the open list: the time until its first sorted screen
 // is painted; the longest pause meanwhile; whether a click made with the
 // header click was answered before that screen came, and when.
-void BM_SortHeader(benchmark::State& state)
+void BM_SortHeader(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
     SortTimes t;
     for (auto _ : state) {
-        auto w = personWindow();
-        if (!showClient(w.get(), kUnit))
-            return state.SkipWithError("the persons were not listed");
-        if (!sortWatched(w.get(), &t))
+        ShownList shown;
+        if (!shown.open(kind))
+            return state.SkipWithError("the list was not shown");
+        if (!sortWatched(shown.grid(), &t))
             return state.SkipWithError("the list was not sorted");
         state.SetIterationTime(t.shownMs / 1000.0);
-        w.reset();
-        QCoreApplication::processEvents();
     }
     state.counters["longest_pause_ms"] = t.longest;
     state.counters["input_held_ms"] = t.held;
@@ -757,51 +815,155 @@ void BM_SortHeader(benchmark::State& state)
     DM->Disconnect();
 }
 
+// What a list read to its end with its grid painted gave: the time (from
+// `watch` started), the memory added and the longest pauses.
+struct ReadTimes {
+    double ms = 0.0, rowsMB = 0.0, longest = 0.0, held = 0.0;
+};
+
+// The list shown read to its end (FetchAll), then painted; `before` is the
+// resident memory the rows are counted from.
+ReadTimes readShownToEnd(ShownList& shown, LoopWatch& watch, double before)
+{
+    watch.call([&] { shown.dataSet()->FetchAll(); });
+    watch.call([&] { paint(shown.grid()); });
+    ReadTimes r;
+    r.ms = watch.now();
+    watch.stop();
+    r.longest = watch.longestPause();
+    r.held = watch.inputHeld();
+    r.rowsMB = residentMB() - before;
+    return r;
+}
+
+// The list's statement read once into std::string cells (the floor), in
+// this process; its time in ms (-1 when not every row was read).
+double floorMs(Kind kind, int rows)
+{
+    std::vector<std::vector<std::string>> kept;
+    QElapsedTimer clock;
+    clock.start();
+    return floorRead(listOf(kind), &kept) == rows ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
+}
+
+// The counters of a list read to its end beside its floor: limit_ms is
+// 2 × floor_ms plus what comes first (the sort), of_limit the ratio.
+void countRead(benchmark::State& state, const ReadTimes& r, double floor, double first)
+{
+    state.counters["rows_MB"] = r.rowsMB;
+    state.counters["longest_pause_ms"] = r.longest;
+    state.counters["input_held_ms"] = r.held;
+    state.counters["floor_ms"] = floor;
+    state.counters["limit_ms"] = 2.0 * floor + first;
+    state.counters["of_limit"] = r.ms / (2.0 * floor + first);
+}
+
 // After the header sort, the sorted list read to its end (FetchAll); beside
 // it, in the same process, the sort (sort_ms: the header click until its
 // first sorted screen) and the unsorted statement read once into
 // std::string cells (floor_ms), so that limit_ms = 2 × floor_ms + sort_ms.
-void BM_SortedReadToEnd(benchmark::State& state)
+void BM_SortedReadToEnd(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
     SortTimes sort;
-    double readMs = 0.0, rowsMB = 0.0, longest = 0.0, held = 0.0, floorMs = 0.0;
+    ReadTimes read;
+    double floor = 0.0;
     for (auto _ : state) {
-        auto w = personWindow();
-        if (!showClient(w.get(), kUnit))
-            return state.SkipWithError("the persons were not listed");
-        if (!sortWatched(w.get(), &sort))
+        ShownList shown;
+        if (!shown.open(kind))
+            return state.SkipWithError("the list was not shown");
+        if (!sortWatched(shown.grid(), &sort))
             return state.SkipWithError("the list was not sorted");
         const double before = residentMB();
         LoopWatch watch;
         watch.start();
-        watch.call([&] { w->ADOQuery->FetchAll(); });
-        readMs = watch.now();
-        watch.stop();
-        longest = watch.longestPause();
-        held = watch.inputHeld();
-        rowsMB = residentMB() - before;
-        state.SetIterationTime(readMs / 1000.0);
-        if (w->ADOQuery->rowCount() != rows || !sortedByName(w.get()))
+        read = readShownToEnd(shown, watch, before);
+        state.SetIterationTime(read.ms / 1000.0);
+        if (shown.dataSet()->rowCount() != rows || !sortedByName(shown.dataSet()))
             return state.SkipWithError("not every row was read");
-        w.reset();
-        QCoreApplication::processEvents();
-        std::vector<std::vector<std::string>> kept;
-        QElapsedTimer clock;
-        clock.start();
-        if (floorRead(listOf(Kind::Person), &kept) != rows)
+        shown.close();
+        if ((floor = floorMs(kind, rows)) < 0)
             return state.SkipWithError("the floor was not read");
-        floorMs = double(clock.nsecsElapsed()) / 1e6;
     }
-    state.counters["rows_MB"] = rowsMB;
-    state.counters["longest_pause_ms"] = longest;
-    state.counters["input_held_ms"] = held;
+    countRead(state, read, floor, sort.shownMs);
     state.counters["sort_ms"] = sort.shownMs;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["limit_ms"] = 2.0 * floorMs + sort.shownMs;
-    state.counters["of_limit"] = readMs / (2.0 * floorMs + sort.shownMs);
+    DM->Disconnect();
+}
+
+// The grid's own filter as the clerk sets it in 万能过滤 on one column: a
+// number column 小于 a value, which keeps half the rows (the persons'
+// A01Basic runs 0..6248.75 in steps of 1.25, the wage rows' FactWage
+// 1000..1099).
+struct GridFilter {
+    QString field, value;
+};
+GridFilter halfFilter(Kind kind)
+{
+    return kind == Kind::Person ? GridFilter{QStringLiteral("A01Basic"), QStringLiteral("3125")}
+                                : GridFilter{QStringLiteral("FactWage"), QStringLiteral("1050")};
+}
+
+// 万能过滤 on the grid, filled in with the filter (its 确定 is left to click);
+// false when the column is not among the grid's.
+bool fillFilter(TfrmFilterPublic* dlg, TDataGrid* grid, const GridFilter& f)
+{
+    dlg->Setup(grid);
+    const int column = dlg->edtFieldValue->findText(f.field, Qt::MatchFixedString);
+    const int less = dlg->edtComp[0]->findText(QStringLiteral("小于"));
+    if (column < 0 || less < 0)
+        return false;
+    dlg->edtRow[0]->setCurrentIndex(column);
+    dlg->edtComp[0]->setCurrentIndex(less);
+    dlg->edtValue[0]->setText(f.value);
+    return true;
+}
+
+// The open list filtered by the grid's own filter (halfFilter, 确定 clicked
+// in 万能过滤) and read to its end (FetchAll) with the grid painted: the
+// time from 确定 (shown_ms: until the first filtered screen is painted),
+// rows_shown, the memory the read adds, the pauses; beside it the list's
+// statement read once into std::string cells (floor_ms, every row: the
+// filter looks at every row), limit_ms = 2 × floor_ms.
+void BM_FilterReadToEnd(benchmark::State& state, Kind kind)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    const GridFilter filter = halfFilter(kind);
+    const List l = listOf(kind);
+    const int passing =
+        GetValue(QStringLiteral("select count(*) from (%1) q where q.%2 < ?").arg(l.sql, filter.field), l.params + SqlParams{filter.value.toDouble()})
+            .toInt();
+    ReadTimes read;
+    double shownMs = 0.0, floor = 0.0;
+    int shownRows = 0;
+    for (auto _ : state) {
+        ShownList shown;
+        if (!shown.open(kind))
+            return state.SkipWithError("the list was not shown");
+        TfrmFilterPublic dlg;
+        if (!fillFilter(&dlg, shown.grid(), filter))
+            return state.SkipWithError("the filter's column is not in the grid");
+        const double before = residentMB();
+        LoopWatch watch;
+        watch.start();
+        watch.call([&] { dlg.bbYesClick(); });
+        watch.call([&] { paint(shown.grid()); });
+        shownMs = watch.now();
+        read = readShownToEnd(shown, watch, before);
+        state.SetIterationTime(read.ms / 1000.0);
+        shownRows = shown.dataSet()->rowCount();
+        if (!shown.dataSet()->Filtered() || shownRows != passing)
+            return state.SkipWithError("the rows shown are not the filter's");
+        shown.close();
+        if ((floor = floorMs(kind, rows)) < 0)
+            return state.SkipWithError("the floor was not read");
+    }
+    countRead(state, read, floor, 0.0);
+    state.counters["shown_ms"] = shownMs;
+    state.counters["rows_shown"] = shownRows;
     DM->Disconnect();
 }
 
@@ -822,8 +984,8 @@ void BM_ApproveTickedSorted(benchmark::State& state)
         auto w = personWindow();
         if (!showClient(w.get(), kUnit))
             return state.SkipWithError("the persons were not listed");
-        sortByName(w.get());
-        if (!waitSorted(w->ADOQuery) || !sortedByName(w.get()))
+        sortByName(w->cxGrid);
+        if (!waitSorted(w->ADOQuery) || !sortedByName(w->ADOQuery))
             return state.SkipWithError("the list was not sorted");
         for (int row = 0; row < 20; ++row)
             w->cxGrid->SetTicked(row * 2, true);
@@ -837,7 +999,7 @@ void BM_ApproveTickedSorted(benchmark::State& state)
         watch.call([&] { w->bbCheckPassClick(); });
         if (!waitSorted(w->ADOQuery))
             return state.SkipWithError("the list was not shown again");
-        watch.call([&] { paint(w.get()); });
+        watch.call([&] { paint(w->cxGrid); });
         state.SetIterationTime(watch.now() / 1000.0);
         watch.stop();
         longest = watch.longestPause();
@@ -847,7 +1009,7 @@ void BM_ApproveTickedSorted(benchmark::State& state)
             || GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsIntState=1 and UnitID=?"), {kUnit}).toInt()
                    != rows - 20)
             return state.SkipWithError("the persons were not approved");
-        state.counters["sort_kept"] = sortedByName(w.get()) ? 1.0 : 0.0;
+        state.counters["sort_kept"] = sortedByName(w->ADOQuery) ? 1.0 : 0.0;
         w.reset();
         QCoreApplication::processEvents();
     }
@@ -871,8 +1033,8 @@ void BM_ClientClickSorted(benchmark::State& state)
         auto w = personWindow();
         if (!showClient(w.get(), kUnit))
             return state.SkipWithError("the persons were not listed");
-        sortByName(w.get());
-        if (!waitSorted(w->ADOQuery) || !sortedByName(w.get()))
+        sortByName(w->cxGrid);
+        if (!waitSorted(w->ADOQuery) || !sortedByName(w->ADOQuery))
             return state.SkipWithError("the list was not sorted");
         const int other = clientRow(w.get(), kUnit2);
         if (other < 0)
@@ -886,13 +1048,13 @@ void BM_ClientClickSorted(benchmark::State& state)
         watch.call([&] { clicked = w->cxGridUnit->ClickRow(other); });
         if (!clicked || !waitSorted(w->ADOQuery) || !listsClient(w.get(), kUnit2))
             return state.SkipWithError("the other client's persons were not listed");
-        watch.call([&] { paint(w.get()); });
+        watch.call([&] { paint(w->cxGrid); });
         state.SetIterationTime(watch.now() / 1000.0);
         watch.stop();
         longest = watch.longestPause();
         held = watch.inputHeld();
         peakOver = peakMB() - open;
-        kept = sortedByName(w.get()) ? 1.0 : 0.0;
+        kept = sortedByName(w->ADOQuery) ? 1.0 : 0.0;
         w.reset();
         QCoreApplication::processEvents();
     }
@@ -1036,9 +1198,18 @@ int main(int argc, char** argv)
         reg("floor_read_to_end", BM_FloorReadToEnd, 1);
     }
     benchmark::RegisterBenchmark("person/approve_ticked", BM_ApproveTicked)->Apply(sizes)->Iterations(1);
+    // the lists shown, sorted by a header and filtered (the persons in their window)
+    const std::pair<Kind, std::string> shownLists[] = {{Kind::Person, "person"}, {Kind::Wage, "wage"}};
+    for (const auto& [kind, list] : shownLists) {
+        const std::pair<const char*, void (*)(benchmark::State&, Kind)> shown[] = {
+            {"sort_header", BM_SortHeader}, {"sorted_read_to_end", BM_SortedReadToEnd}, {"filter_read_to_end", BM_FilterReadToEnd}};
+        for (const auto& [name, fn] : shown)
+            benchmark::RegisterBenchmark((list + "/" + name).c_str(), [fn = fn, kind = kind](benchmark::State& s) { fn(s, kind); })
+                ->Apply(sizes)
+                ->Iterations(1)
+                ->UseManualTime();
+    }
     const std::pair<const char*, void (*)(benchmark::State&)> window[] = {
-        {"person/sort_header", BM_SortHeader},
-        {"person/sorted_read_to_end", BM_SortedReadToEnd},
         {"person/approve_ticked_sorted", BM_ApproveTickedSorted},
         {"person/client_click_sorted", BM_ClientClickSorted},
         {"person/export", BM_Export},
