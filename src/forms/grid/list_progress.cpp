@@ -43,7 +43,7 @@ bool TListProgress::Going()
     if (m_canceled)
         return false;
     // (shown at once, it turns at once too)
-    if (!m_turns || (m_lastTurn.elapsed() < TQueryDataSet::TurnAfterMs(m_turnMs) && (m_step || showDelayMs > 0)))
+    if (!m_turns || (!TQueryDataSet::TurnDue(m_lastTurn.elapsed(), m_turnMs) && (m_step || showDelayMs > 0)))
         return true;
     if (!m_step) {
         // from the first turn on, the clerk's input reaches 取消 only

@@ -156,7 +156,7 @@ int compareNumbers(const Decimal& x, const Decimal& y)
 int pieceRowsCapSet = -1;   // -1: as the environment says
 
 // A piece takes about this long, so that the window paints between pieces.
-constexpr double PieceTargetMs = 10.0;
+constexpr double PieceTargetMs = TQueryDataSet::PieceMs;
 constexpr int MaxPieceRows = 16384;
 // The column a list's statement gets for the rowid of the table it reads.
 const QLatin1String RowKeyName("corvane_rowkey");
@@ -1388,7 +1388,7 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow
     };
     std::vector<THeldRow> got;
     QList<QVariant> last = m_boundary;   // the order's values of the last row taken
-    bool ok = true, full = false, repeated = false;
+    bool ok = true, full = false, repeated = false, cut = false;
     QString error;
     int read = 0;   // rows the statements gave
     const std::vector<PieceLevel> levels = pieceLevels();
@@ -1438,6 +1438,10 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow
             last = std::move(terms);
             // (the key and the order's values stay out of the list)
             got.push_back(rowsRead.held(m_columns));
+            if (got.size() % 16 == 0 && double(clock.nsecsElapsed()) / 1e6 > 2 * PieceTargetMs) {
+                cut = true;   // slower than the piece was sized for: the next goes on after this row
+                break;
+            }
         }
         if (ok && !rowsRead.error().isEmpty()) {
             ok = false;
@@ -1446,7 +1450,7 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow
         m_query->finish();
         read += stepped;
         // a level that gave its limit may have more; one that gave less has none
-        full = int(got.size()) >= rows;
+        full = cut || int(got.size()) >= rows;
     }
     m_query->finish();
     if (!ok) {
@@ -1743,7 +1747,7 @@ void TQueryDataSet::FetchAll()
     static bool painting = false;   // (a list read whole while the window paints)
     double turnMs = 0.0;            // what the last turn took (painting the grid)
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (painting || clock.elapsed() < TurnAfterMs(turnMs) || InTransaction() || !QCoreApplication::instance())
+        if (painting || !TurnDue(clock.elapsed(), turnMs) || InTransaction() || !QCoreApplication::instance())
             continue;
         painting = true;
         const QPointer<TQueryDataSet> alive(this);

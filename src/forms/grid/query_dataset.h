@@ -175,12 +175,17 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // While a list is read on, the event loop turns (the windows paint)
-    // after this many milliseconds of reading, given what the last turn
-    // took: a turn that paints a wide grid comes less often, so that
-    // painting takes about a quarter of the time and a pause (the reading
-    // and the turn) stays under 50 ms.
-    static double TurnAfterMs(double lastTurnMs) { return std::clamp(3.0 * lastTurnMs, 10.0, 25.0); }
+    // While a list is read on, the event loop turns (the windows paint) once
+    // another piece (about PieceMs) would take the reading since the last
+    // turn past three times what that turn took, 12 to 25 ms: a turn that
+    // paints a wide grid comes less often, so that painting takes about a
+    // quarter of the time, and a pause (the reading and the turn) stays
+    // well under 50 ms.
+    static constexpr double PieceMs = 10.0;   // what a piece aims to take
+    static bool TurnDue(qint64 readMs, double lastTurnMs)
+    {
+        return double(readMs) + PieceMs >= std::clamp(3.0 * lastTurnMs, 12.0, 25.0);
+    }
 
     static constexpr int FetchBlock = 256;
     // The rows read when the statement opens: a screen of them, so that the
