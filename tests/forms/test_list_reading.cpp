@@ -684,6 +684,42 @@ private Q_SLOTS:
             QCOMPARE(ds.Value(row, 0).toLongLong(), cancel ? qlonglong(row + 1) : qlonglong(6000 - row));
     }
 
+    // A filter set, changed and taken off on a list sorted as it is held
+    // shows the rows it passes in that sort's order (the rows not compared
+    // again); a sorted value the program changed is sorted again.
+    void aFilterOnAListSortedAsHeldKeepsItsOrder()
+    {
+        const QString sql = QStringLiteral("select distinct ID, Grp, Name from T_ReadDemo");   // (no key: held whole)
+        const QList<qlonglong> sorted = sortedWhole(sql, {}, QStringLiteral("Name DESC"));
+        QCOMPARE(sorted.size(), kRows);
+        TQueryDataSet ds;
+        ds.SetSQL(sql);
+        QVERIFY(ds.Open());
+        ds.FetchAll();
+        ds.SetSort(QStringLiteral("Name DESC"));
+        QCOMPARE(listedIds(ds), sorted);
+        auto passing = [&](const QString& text) {
+            QList<qlonglong> ids;
+            for (qlonglong id : sorted)
+                if (QStringLiteral("p%1").arg(id).contains(text) && id % 7 != 0)
+                    ids << id;
+            return ids;
+        };
+        for (const QString& text : {QStringLiteral("3"), QStringLiteral("12")}) {
+            QVERIFY(ds.SetFilter(QStringLiteral("filter"), {{QString(), QStringLiteral("Name"), QStringLiteral(" Like "), text, true}}));
+            ds.SetFiltered(true);
+            QCOMPARE(listedIds(ds), passing(text));
+        }
+        ds.SetFiltered(false);
+        QCOMPARE(listedIds(ds), sorted);
+        // the first row's name changed to sort last: the next filter sorts it there
+        const qlonglong first = sorted.first();
+        ds.SetValue(0, ds.FieldIndex(QStringLiteral("Name")), QStringLiteral("p0"));
+        QVERIFY(ds.SetFilter(QStringLiteral("filter"), {{QString(), QStringLiteral("Name"), QStringLiteral(" Like "), QStringLiteral("0"), true}}));
+        ds.SetFiltered(true);
+        QCOMPARE(listedIds(ds).last(), first);
+    }
+
     // The footer's count over a list not read whole is read apart from the
     // window: the count of the rows listed now (a list opened anew while an
     // older count is read gives its own), also over a temporary table.

@@ -847,6 +847,7 @@ void TQueryDataSet::Close()
 // much as painting the next rows. The query lets go of the database at once.
 void TQueryDataSet::dropLater()
 {
+    m_heldOrder.clear();
     m_firstRows.clear();
     m_firstAt = 0;
     m_firstHeld.clear();
@@ -1774,6 +1775,8 @@ void TQueryDataSet::SetValue(int row, int field, const QVariant& value)
     if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= m_fields.size())
         return;
     m_records[size_t(m_view[size_t(row)])].set(field, value);
+    if (std::any_of(m_sort.cbegin(), m_sort.cend(), [field](const SortKey& k) { return k.field == field; }))
+        m_heldOrder.clear();   // (a sorted value changed: sorted again when the view is made anew)
     Q_EMIT dataChanged(index(row, field), index(row, field));
 }
 
@@ -2258,9 +2261,11 @@ bool TQueryDataSet::sortHeld(const std::vector<SortKey>& sort, std::vector<int>*
         job->ascending.push_back(k.ascending);
         job->types << FieldType(k.field);
     }
-    job->keys.reserve(m_pass.size());
-    job->values.reserve(m_pass.size() * sort.size());
-    for (int record : m_pass) {
+    // every row, so that a filter changed later keeps this order
+    const int records = int(m_records.size());
+    job->keys.reserve(size_t(records));
+    job->values.reserve(size_t(records) * sort.size());
+    for (int record = 0; record < records; ++record) {
         job->keys.emplace_back(record);
         for (const SortKey& k : sort)
             job->values.push_back(m_records[size_t(record)].value(k.field));
@@ -2284,10 +2289,15 @@ bool TQueryDataSet::sortHeld(const std::vector<SortKey>& sort, std::vector<int>*
         if (stopped || !alive)
             return false;
     }
-    view->clear();
-    view->reserve(job->order.size());
+    m_heldOrder.clear();
+    m_heldOrder.reserve(job->order.size());
     for (int i : job->order)
-        view->push_back(job->keys[size_t(i)].toInt());
+        m_heldOrder.push_back(job->keys[size_t(i)].toInt());
+    view->clear();
+    view->reserve(m_pass.size());
+    for (int record : m_heldOrder)
+        if (passes(record))
+            view->push_back(record);
     return true;
 }
 
@@ -2335,7 +2345,7 @@ bool TQueryDataSet::SetFilter(const QString& text, const std::vector<TFilterTerm
         if (!m_sort.empty() && !m_keySorted)
             FetchAll();   // (a list sorted as it is held; else the rest is filtered as it is read)
         beginResetModel();
-        rebuildView();
+        rebuildView(true);
         endResetModel();
     }
     return true;
@@ -2349,7 +2359,7 @@ void TQueryDataSet::SetFiltered(bool on)
         FetchAll();   // (a list sorted as it is held; else the rest is filtered as it is read)
     beginResetModel();
     m_filtered = on;
-    rebuildView();
+    rebuildView(true);
     endResetModel();
 }
 
@@ -2417,14 +2427,23 @@ bool TQueryDataSet::passes(int record) const
     return any || group;
 }
 
-void TQueryDataSet::rebuildView()
+void TQueryDataSet::rebuildView(bool keepOrder)
 {
     m_pass.clear();
     for (int i = 0; i < int(m_records.size()); ++i)
         if (passes(i))
             m_pass.push_back(i);
+    const bool heldSorted = !m_sort.empty() && !m_keySorted;
+    if (heldSorted && keepOrder && m_heldOrder.size() == m_records.size()) {
+        m_view.clear();
+        m_view.reserve(m_pass.size());
+        for (int i : m_heldOrder)
+            if (passes(i))
+                m_view.push_back(i);
+        return;
+    }
     m_view = m_pass;
-    if (!m_sort.empty() && !m_keySorted)
+    if (heldSorted)
         std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRecords(a, b) < 0; });
 }
 

@@ -257,7 +257,10 @@ private:
     int pieceRows(int wanted) const;
     bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
-    void rebuildView();          // filter + sort over every record; needs all rows
+    // filter + sort over every record; needs all rows. `keepOrder`: a list
+    // sorted as it is held keeps the order its rows were sorted in (a
+    // filter changed), no row compared again
+    void rebuildView(bool keepOrder = false);
     bool sortHeld(const std::vector<SortKey>& sort, std::vector<int>* view);
     bool passes(int record) const;
     bool termMatches(const TFilterTerm& t, int field, int record) const;
@@ -319,6 +322,7 @@ private:
     void dropLater();
     std::vector<int> m_pass;                   // records passing the filter, query order
     std::vector<int> m_view;                   // m_pass in sort order
+    std::vector<int> m_heldOrder;              // every record in the order of a sort of the rows held
     std::vector<SortKey> m_sort;
     QString m_filterText;
     std::vector<TFilterTerm> m_terms;
