@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -1226,9 +1227,16 @@ void TQueryDataSet::takeWhole(int wanted, std::vector<THeldRow>* out)
     QString error;
     bool ended = false;
     {
+        // what is read by half a piece's time (some rows at least; taking
+        // them costs the other half): the window takes the rest after its
+        // next turn
         QMutexLocker lock(&job.mutex);
-        while (!job.done && job.rows.size() < size_t(wanted))
-            job.more.wait(&job.mutex);
+        const QDeadlineTimer piece{qint64(PieceTargetMs / 2)};
+        while (!job.done && job.rows.size() < size_t(wanted)) {
+            if (!job.rows.empty() && piece.hasExpired())
+                break;
+            job.more.wait(&job.mutex, job.rows.empty() ? QDeadlineTimer(QDeadlineTimer::Forever) : piece);
+        }
         const size_t n = std::min(job.rows.size(), size_t(wanted));
         for (size_t i = 0; i < n; ++i) {
             out->push_back(std::move(job.rows.front()));
@@ -1462,6 +1470,7 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow
     if (repeated)
         return PieceRead::KeyRepeated;
     m_piecesEnd = !full;
+    m_pieceCut = cut;
     if (!got.empty())
         m_boundary = last;
     m_stmtRows += qint64(got.size());
@@ -1570,8 +1579,8 @@ int TQueryDataSet::fetchRows(int wanted)
             const PieceRead read = readPiece(pieceRows(wanted - int(held.size())), &held);
             if (read == PieceRead::KeyRepeated)
                 readRestWhole(&held);
-            if (read != PieceRead::Read)
-                break;
+            if (read != PieceRead::Read || (m_pieceCut && !held.empty()))
+                break;   // (a piece slower than sized: the window has its turn first)
         }
         takeWhole(wanted - int(held.size()), &held);
         if (m_firstHeld.empty() && m_piecesEnd && !m_wholeRead)

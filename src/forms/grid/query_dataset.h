@@ -286,6 +286,7 @@ private:
     QList<QVariant> m_boundary;    // the order's values of the last row read
     qint64 m_stmtRows = 0;         // rows the pieces gave so far
     bool m_piecesEnd = true;       // the last piece was short: no more rows
+    bool m_pieceCut = false;       // the last piece ended early, slower than it was sized
     QString m_pieceText;           // the text m_query is prepared with
     // What the pieces read so far cost: their rows and times, the older
     // ones weighing less, to tell a piece's start from its rows' cost.
