@@ -1756,8 +1756,12 @@ void TQueryDataSet::FetchAll()
     const int generation = m_generation;
     static bool painting = false;   // (a list read whole while the window paints)
     double turnMs = 0.0;            // what the last turn took (painting the grid)
+    QElapsedTimer piece;
+    piece.start();
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (painting || !TurnDue(clock.elapsed(), turnMs) || InTransaction() || !QCoreApplication::instance())
+        const double pieceMs = double(piece.nsecsElapsed()) / 1e6;
+        piece.restart();
+        if (painting || !TurnDue(clock.elapsed(), turnMs, pieceMs) || InTransaction() || !QCoreApplication::instance())
             continue;
         painting = true;
         const QPointer<TQueryDataSet> alive(this);
@@ -1769,6 +1773,7 @@ void TQueryDataSet::FetchAll()
         if (!alive || generation != m_generation)
             return;   // the list was opened again meanwhile
         clock.restart();
+        piece.restart();
     }
 }
 

@@ -176,15 +176,15 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     // While a list is read on, the event loop turns (the windows paint) once
-    // another piece (about PieceMs) would take the reading since the last
-    // turn past three times what that turn took, 12 to 25 ms: a turn that
-    // paints a wide grid comes less often, so that painting takes about a
-    // quarter of the time, and a pause (the reading and the turn) stays
-    // well under 50 ms.
+    // another piece (about PieceMs, or what the last piece took if more)
+    // would take the reading since the last turn past three times what that
+    // turn took, 12 to 25 ms: a turn that paints a wide grid comes less
+    // often, so that painting takes about a quarter of the time, and a pause
+    // (the reading and the turn) stays well under 50 ms.
     static constexpr double PieceMs = 10.0;   // what a piece aims to take
-    static bool TurnDue(qint64 readMs, double lastTurnMs)
+    static bool TurnDue(qint64 readMs, double lastTurnMs, double lastPieceMs = 0.0)
     {
-        return double(readMs) + PieceMs >= std::clamp(3.0 * lastTurnMs, 12.0, 25.0);
+        return double(readMs) + std::max(PieceMs, lastPieceMs) >= std::clamp(3.0 * lastTurnMs, 12.0, 25.0);
     }
 
     static constexpr int FetchBlock = 256;
