@@ -60,6 +60,18 @@ QList<qlonglong> sortedWhole(const QString& sql, const SqlParams& params, const 
     return listedIds(whole);
 }
 
+// The demo list opened in the dataset and shown in the grid.
+bool openShown(TQueryDataSet* ds, TDataGrid* grid)
+{
+    ds->SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
+    if (!ds->Open())
+        return false;
+    grid->SetDataSet(ds);
+    grid->resize(500, 300);
+    grid->show();
+    return true;
+}
+
 }  // namespace
 
 class TestListReading : public QObject
@@ -757,12 +769,8 @@ private Q_SLOTS:
     void aRowAskedForWhileSortingIsStoodOnOnceSorted()
     {
         TQueryDataSet ds;
-        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
-        QVERIFY(ds.Open());
         TDataGrid grid;
-        grid.SetDataSet(&ds);
-        grid.resize(500, 300);
-        grid.show();
+        QVERIFY(openShown(&ds, &grid));
         grid.SortByColumn(2, false);
         QTRY_VERIFY(!ds.Sorting() && ds.rowCount() > 0);
         const qlonglong sixth = ds.Value(5, 0).toLongLong();
@@ -789,12 +797,8 @@ private Q_SLOTS:
         QFETCH(QString, sort);
         QFETCH(bool, scrollBar);
         TQueryDataSet ds;
-        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
-        QVERIFY(ds.Open());
         TDataGrid grid;
-        grid.SetDataSet(&ds);
-        grid.resize(500, 300);
-        grid.show();
+        QVERIFY(openShown(&ds, &grid));
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         if (!sort.isEmpty()) {
             grid.SortByColumn(2, true);
