@@ -1,10 +1,11 @@
 #include "foundation/apart_read.h"
 
 #include "foundation/collation.h"
+#include "foundation/data_module.h"
+#include "foundation/engine_handle.h"
 #include "foundation/transactions.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QCoreApplication>
@@ -183,14 +184,10 @@ bool ReadApart(const QString& connection, const QString& sql, const SqlParams& p
                 // with a page cache of its size (a connection of one read
                 // would only fill it)
                 if (t_keep)
-                    QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-65536"));
+                    QSqlQuery(db).exec(QLatin1String(kSqliteCacheSizePragma));
             }
-            const QVariant handle = db.driver()->handle();
-            sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                                  ? *static_cast<sqlite3* const*>(handle.constData())
-                                  : nullptr;
             if (interrupt)
-                interrupt->attach(sqlite);
+                interrupt->attach(SqliteHandle(db));
             {
                 QSqlQuery q(db);
                 q.setForwardOnly(true);

@@ -221,7 +221,7 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 // wide person and change tables otherwise spill pages to the
                 // log in the middle of their transaction; the scratch and id
                 // tables live in memory
-                q.exec(QStringLiteral("pragma cache_size=-65536"));
+                q.exec(QLatin1String(kSqliteCacheSizePragma));
                 q.exec(QStringLiteral("pragma temp_store=MEMORY"));
                 RegisterPinyinCollation(db);
             } else {

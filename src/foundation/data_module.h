@@ -20,6 +20,10 @@ extern QString DBVersion;
 
 enum : int { DBTypeLocal = 0, DBTypeServer = 1, DBTypeOracle = 2 };
 
+// The page cache of a SQLite connection of the program ("pragma cache_size"
+// in KiB when negative): 64 MB instead of SQLite's 2.
+constexpr const char* kSqliteCacheSizePragma = "pragma cache_size=-65536";
+
 void SetDataBaseType(const QString& dataBaseType);
 
 // The connection description of our database layer, in text form

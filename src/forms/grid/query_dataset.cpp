@@ -756,6 +756,13 @@ QString WithOuterCondition(const QString& sql, const QString& condition)
 
 TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
 
+// A read of the list that failed, told with the engine's reason and the
+// list's statement.
+void TQueryDataSet::tellReadFailed(const QString& error) const
+{
+    MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+}
+
 // Rows let go are given back to the system, not only to the heap, when
 // there were many of them (a list read whole of a hundred thousand rows).
 static void giveBackMemory(size_t rows)
@@ -1248,7 +1255,7 @@ void TQueryDataSet::takeWhole(int wanted, std::vector<THeldRow>* out)
     if (ended) {
         stopWholeRead();
         if (!error.isEmpty())   // a failed read is not the end of the list
-            MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            tellReadFailed(error);
     }
 }
 
@@ -1282,7 +1289,7 @@ bool TQueryDataSet::readWhole(QSqlRecord* record)
         m_firstHeld.push_back(rows.held(m_columns));
     m_query->finish();
     if (!rows.error().isEmpty())   // told; the list shows the rows read
-        MsgBox(rows.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        tellReadFailed(rows.error());
     m_piecesEnd = true;
     return true;
 }
@@ -1464,7 +1471,7 @@ TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<THeldRow
     m_query->finish();
     if (!ok) {
         m_piecesEnd = true;
-        MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        tellReadFailed(error);
         return PieceRead::Failed;
     }
     if (repeated)
@@ -1490,7 +1497,7 @@ bool TQueryDataSet::readRestWhole(std::vector<THeldRow>* out)
     m_piecesEnd = true;
     QString err;
     if (!OpenQuery(*m_query, m_sql, m_params, &err, true)) {
-        MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        tellReadFailed(err);
         return false;
     }
     qint64 passed = 0;
@@ -1502,7 +1509,7 @@ bool TQueryDataSet::readRestWhole(std::vector<THeldRow>* out)
     }
     m_query->finish();
     if (!rows.error().isEmpty())   // a failed read is not the end of the list
-        MsgBox(rows.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        tellReadFailed(rows.error());
     return rows.error().isEmpty();
 }
 
@@ -1594,7 +1601,7 @@ int TQueryDataSet::fetchRows(int wanted)
         if (!m_cursor->fetch(m_blockSize, m_query.get(), &err)) {
             m_atEnd = true;
             m_cursor.reset();
-            MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            tellReadFailed(err);
             return 0;
         }
     }
@@ -1608,7 +1615,7 @@ int TQueryDataSet::fetchRows(int wanted)
             m_query->finish();
             if (err.isValid()) {   // a failed read is not the end of the list
                 m_cursor.reset();
-                MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+                tellReadFailed(err.text());
             } else if (m_cursor) {
                 // its close is sent now; the program reads the answer later
                 m_cursor->closeLater();
@@ -1674,7 +1681,7 @@ bool TQueryDataSet::nextRow(QList<QVariant>* row)
     m_blockRows = 0;
     QString err;
     if (!m_cursor->fetch(m_blockSize, m_query.get(), &err)) {
-        MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        tellReadFailed(err);
         *m_query = QSqlQuery();
         return false;
     }
@@ -2162,7 +2169,7 @@ void TQueryDataSet::readByKeys(int wanted, std::vector<THeldRow>* out)
         QString err;
         if (!OpenQuery(*m_query, sql, params, &err, true)) {
             m_sortedAt = m_sortedKeys.size();
-            MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            tellReadFailed(err);
             return;
         }
         std::unordered_map<QString, THeldRow> rows;
@@ -2173,7 +2180,7 @@ void TQueryDataSet::readByKeys(int wanted, std::vector<THeldRow>* out)
         m_query->finish();
         if (!read.error().isEmpty()) {
             m_sortedAt = m_sortedKeys.size();
-            MsgBox(read.error() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            tellReadFailed(read.error());
             return;
         }
         for (int i = 0; i < count; ++i) {

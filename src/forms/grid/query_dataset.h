@@ -241,6 +241,7 @@ private:
         int ranged;
         Kind kind;
     };
+    void tellReadFailed(const QString& error) const;
     bool openPieces(QSqlRecord* record, int firstRows);
     bool readWhole(QSqlRecord* record);
     // ---- a list read whole, apart (SQLite) ----
